@@ -1,0 +1,87 @@
+# Shared build rules: warnings, sanitizers, one static library per subsystem,
+# one test program per test source.
+
+add_compile_options(-Wall -Wextra)
+
+if(YR_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(YR_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT YR_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "YR_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+
+# What each subsystem's library needs of the others. The pieces call each other
+# in both directions (the element model reads parse nodes, the parser builds
+# elements), which static libraries allow.
+set(YR_NEEDS_foundation)
+set(YR_NEEDS_model foundation parser css framework)
+set(YR_NEEDS_css foundation model parser)
+set(YR_NEEDS_parser foundation model css)
+set(YR_NEEDS_net foundation model framework)
+set(YR_NEEDS_framework foundation model net css parser)
+set(YR_NEEDS_checker foundation model net css parser framework)
+
+# yr_add_subsystem(<folder> [EXCLUDE <file>...] [LIBS <lib>...])
+# Builds every .cpp of the folder into the static library yr<folder>.
+function(yr_add_subsystem folder)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
+  add_library(yr${folder} STATIC ${sources})
+  target_include_directories(yr${folder} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(yr${folder} PUBLIC Threads::Threads ${ARG_LIBS})
+  if(YR_WITH_TLS)
+    target_compile_definitions(yr${folder} PUBLIC YR_WITH_TLS=1)
+  endif()
+  if(YR_WITH_X11)
+    target_compile_definitions(yr${folder} PUBLIC YR_WITH_X11=1)
+  endif()
+endfunction()
+
+function(yr_link_subsystems)
+  foreach(subsystem IN LISTS YR_SUBSYSTEMS)
+    if(TARGET yr${subsystem})
+      foreach(needed IN LISTS YR_NEEDS_${subsystem})
+        if(TARGET yr${needed})
+          target_link_libraries(yr${subsystem} PUBLIC yr${needed})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endfunction()
+
+# Every tests/<folder>/*_test.cpp becomes its own test program, so a broken
+# test file never hides the others. Files ending in _threads_test.cpp exercise
+# threaded code and also run in the ThreadSanitizer build (label "threads").
+function(yr_add_tests folder)
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
+  file(GLOB helper_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/support/*.cpp)
+  foreach(source IN LISTS test_sources)
+    get_filename_component(name ${source} NAME_WE)
+    set(target ${folder}_${name})
+    add_executable(${target} ${source} ${helper_sources})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
+    foreach(subsystem IN LISTS YR_SUBSYSTEMS)
+      if(TARGET yr${subsystem})
+        target_link_libraries(${target} PRIVATE yr${subsystem})
+      endif()
+    endforeach()
+    target_compile_definitions(${target} PRIVATE
+      YR_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/${folder}"
+      YR_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    set(labels ${folder})
+    if(name MATCHES "_threads_test$")
+      list(APPEND labels threads)
+    endif()
+    gtest_discover_tests(${target}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS "${labels}" TIMEOUT 300
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
+endfunction()
