@@ -27,9 +27,9 @@ std::string source_span(const std::string& text, int64_t start, int64_t end) {
 
 // ---- YRDTDElementStruct ----
 
-YRDTDElementStruct::YRDTDElementStruct() : createRTObject([](std::string&) {
-  return static_cast<YRXMLComplexElement*>(nullptr);
-}) {}
+YRDTDElementStruct::YRDTDElementStruct() : createRTObject(NoResultObject) {}
+
+YRXMLComplexElement* YRDTDElementStruct::NoResultObject(std::string&) { return nullptr; }
 
 YRDTDElementStruct::~YRDTDElementStruct() {
   for (auto& child : children) {
@@ -94,8 +94,6 @@ void YRDTDElementStruct::DumpText(const std::string& text) const {
 YRDTDElement::YRDTDElement(std::string kindName) : name(std::move(kindName)) {}
 
 YRDTDElement::~YRDTDElement() = default;
-
-YRXMLComplexElement* YRDTDElement::NullFactory(std::string&) { return nullptr; }
 
 bool YRDTDElement::IsAllowedOpenTag(std::string) { return false; }
 

@@ -40,6 +40,8 @@ struct YRDTDElementStruct {
   std::string SourceText(const std::string& text) const;
   /// Tag name of an element node of a known grammar, else the node's own text.
   std::string GetText(const std::string& text) const;
+  /// The default factory: makes no element.
+  static YRXMLComplexElement* NoResultObject(std::string& text);
   /// Debug print of the subtree to standard output.
   void Dump(const std::string& text) const;
   /// The node's own text followed by that of every descendant, to standard output.
@@ -84,7 +86,7 @@ class YRDTDElement {
   /// A new unlinked child of parent spanning [parent->current, position).
   YRDTDElementStruct* _out_result_structure_step0(
       YRDTDElementStruct* parent, GrammarStack& stack, uint32_t position,
-      YRResultObjectFactory factory = YRResultObjectFactory(NullFactory));
+      YRResultObjectFactory factory = YRDTDElementStruct::NoResultObject);
   /// Links a node made by step 0; gives the node that is current afterwards.
   YRDTDElementStruct* _commit_result_structure(YRDTDElementStruct* child, uint32_t position,
                                                int32_t levelChange);
@@ -98,9 +100,6 @@ class YRDTDElement {
 
  protected:
   explicit YRDTDElement(std::string kindName);
-
- private:
-  static YRXMLComplexElement* NullFactory(std::string&);
 };
 
 /// One document grammar; owns its kinds.
