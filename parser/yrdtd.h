@@ -102,6 +102,12 @@ class YRDTDElement {
   explicit YRDTDElement(std::string kindName);
 };
 
+/// Base of the kinds whose nodes are plain text runs (the CSS kinds).
+class YRDTDElement_TextOnly : public YRDTDElement {
+ protected:
+  using YRDTDElement::YRDTDElement;
+};
+
 /// One document grammar; owns its kinds.
 class YRDTD {
  public:
