@@ -1,0 +1,110 @@
+#pragma once
+// The context an application works with: its frimoid, the work functions
+// that answer requests by path or command, the live request handlers, the
+// current page and the forwarding of a new user to a context of their own.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "foundation/yrtime.h"
+#include "framework/yrcontextfactory.h"
+#include "framework/yrkontext.h"
+
+class YRHTML_Document2;
+class YRWidgetN;
+
+class YRHTMLStartKontextN;
+/// Answers a request by filling the response; the command is the key it was found under.
+using YRWorkFunction = std::function<void(YRHTMLStartKontextN* context, YRHTMLinHeader& in,
+                                          YRHTMLoutHeader& out, std::string command)>;
+
+class YRHTMLStartKontextN : public YRHTMLStartKontext {
+ public:
+  /// The configuration is kept by reference and must outlive the context.
+  YRHTMLStartKontextN(YRFrimoApplication* application, uint32_t kind, const std::string& name,
+                      std::map<std::string, std::string>& configuration,
+                      YRHTMLStartKontextN* parent, const std::string& title,
+                      YRContextFactory factory);
+  ~YRHTMLStartKontextN() override;
+
+  void _HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override;
+  void _HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override;
+  void _HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override;
+  /// True once the context has had no request for its time-out (never with time-out 0).
+  bool IsExpired() override;
+
+  virtual void StampFrimoIDScript();
+  virtual void StampFrimoID(const std::string& frimoid);
+  virtual std::string PageName();
+  virtual std::string PageText();
+  virtual void WidgetValuesChanged(std::map<uint32_t, std::string>& values);
+
+  std::map<std::string, std::string>* GetConfig() { return &_configuration; }
+  std::string GetConfigValue(const std::string& key, const std::string& defaultText) const;
+  void SetBoxSize(int32_t width, int32_t height);
+  /// Throws YRException "no HTML document defined" without a page.
+  YRHTML_Document2* RequireDocument();
+  void ScrollTo(int32_t x, int32_t y);
+  void RemoveScrollScript();
+  /// The script served as "/frimogeometry.js".
+  std::string GeometryScript() const;
+  /// Seconds without a request after which the context counts as expired; 0: never.
+  void SetTimeOut(uint32_t seconds);
+
+  /// The standard work function of "/", "/index.html" and "frimoreloadcommand":
+  /// a new context from the factory and a forward to it, or this context's page.
+  void StandardHandler(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  /// Hands the context to the response and answers a forward to the target.
+  void ForwardTo(YRHTMLStartKontextN* context, const std::string& target, YRHTMLoutHeader& out);
+  /// Hands the context to the response and answers its page; it becomes the modal child.
+  void AnswerWithContext(YRHTMLStartKontextN* context, YRHTMLoutHeader& out);
+
+  /// Returns once no handler of this context runs any more, so that a context
+  /// with no request in flight can be deleted safely.
+  void WaitForHandlers();
+
+  YRFrimoApplication* Application() const { return _application; }
+  const std::string& Name() const { return _name; }
+  const std::string& Title() const { return _title; }
+
+  /// Work functions by path ("/...") or command name; a later entry replaces an earlier one.
+  std::map<std::string, YRWorkFunction> workFunctions;
+  /// Replaced pages are deleted; owned.
+  YRHTML_Document2* currentPage = nullptr;
+  YRHTMLStartKontextN* modalChild = nullptr;
+  YRHTMLStartKontextN* parent = nullptr;
+  bool reloadFormAdded = false;
+  /// While not empty every GET and POST runs "frimoreloadcommand".
+  std::string pendingChildId;
+  bool restampRequested = false;
+  bool stamped = false;
+  uint32_t commandFormCounter = 0;
+  std::map<std::string, YRWidgetN*> widgets;
+  int32_t boxWidth = 0;
+  int32_t boxHeight = 0;
+
+ protected:
+  YRContextFactory _factory;
+
+ private:
+  /// The command of a request: "frimocommand", else the path; the reload
+  /// command while a modal child is open.
+  std::string _command(YRHTMLinHeader& in);
+  void _restart_timer();
+  void _register_standard_handlers();
+
+  YRFrimoApplication* _application;
+  std::mutex _contextMutex;  // guards the timer
+  uint32_t _timeOutSeconds = 600;
+  YRTimer _timer;
+  std::string _name;
+  std::string _title;
+  std::map<std::string, std::string>& _configuration;
+};
+
+/// "frimoid0x", 32 lower-case hexadecimal digits from the system's random
+/// source, and "wumrb": unguessable, as it is the only key to a user's pages.
+std::string make_frimoid();

@@ -1,0 +1,130 @@
+// The server end to end: a real listener on a loopback port, curl and raw
+// sockets as peers, the tests' own context factory.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "framework/support/fake_programs.h"
+#include "framework/support/raw_http.h"
+#include "framework/support/test_server.h"
+#include "framework/yrforwardpage.h"
+
+namespace {
+
+TEST(Server, StartPageForwardsToANewContextThatAnswersThePost) {
+  TestServer server;
+  const std::string page = run_command("curl -s -i " + server.Url("/"));
+  ASSERT_EQ(page.rfind("HTTP/1.1 201 Created\r\n", 0), 0u) << page;
+  const std::string frimoid = frimoid_in(page);
+  ASSERT_FALSE(frimoid.empty()) << page;
+  const std::string body = page.substr(page.find("\r\n\r\n") + 4);
+  EXPECT_EQ(body, YRHTMLForwardPost("kolvey", frimoid, "Forward").ToString());
+  EXPECT_NE(body.find("Forwarding to address kolvey. If the process doesn't proceed "
+                      "automatically, please press the button below."),
+            std::string::npos);
+
+  const std::string answer =
+      run_command("curl -s -i -d forward=forward -d frimoid=" + frimoid + " " +
+                  server.Url("/kolvey"));
+  EXPECT_EQ(answer.rfind("HTTP/1.1 201 Created\r\n", 0), 0u) << answer;
+  EXPECT_NE(answer.find("<p>user " + frimoid + "</p>"), std::string::npos) << answer;
+}
+
+TEST(Server, EveryVisitGetsItsOwnContext) {
+  TestServer server;
+  RawHttpConnection connection(server.Port());
+  const std::string first = frimoid_in(connection.Get("/").body);
+  const std::string second = frimoid_in(connection.Get("/").body);
+  EXPECT_NE(first, second);
+  EXPECT_NE(connection.Post("/kolvey", "frimoid=" + first).body.find(first), std::string::npos);
+  EXPECT_NE(connection.Post("/kolvey", "frimoid=" + second).body.find(second), std::string::npos);
+}
+
+TEST(Server, UnknownFrimoidGoesToTheDefaultContext) {
+  TestServer server;
+  const std::string stranger = "frimoid0x00000000000000000000000000000000wumrb";
+  StdoutCapture capture;
+  const RawResponse response = RawHttpConnection(server.Port()).Post("/kolvey", "frimoid=" + stranger);
+  const std::string printed = capture.Finish();
+  EXPECT_NE(printed.find("incoming: " + stranger + " not known.\n"), std::string::npos) << printed;
+  // The default context has no work function for "/kolvey": the not-found page.
+  EXPECT_EQ(response.status, 404);
+  EXPECT_NE(response.body.find("Error 404 - not found"), std::string::npos);
+}
+
+TEST(Server, ServesFilesProgramsAndTheNotFoundPage) {
+  TestServer server;
+  server.AddFile("hello.txt", "hello, file\n");
+  server.AddProgram("hello.sh", "#!/bin/sh\nprintf 'Content-Type: text/plain\\r\\n\\r\\nhi %s' \"$QUERY_STRING\"\n");
+  RawHttpConnection connection(server.Port());
+  struct Case {
+    std::string target;
+    int status;
+    std::string body;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"/hello.txt", 200, "hello, file\n"},
+           {"/cgi-bin/hello.sh?x=1", 200, "hi x=1"},
+           {"/missing.html", 404, ""},
+           {"/../etc/passwd", 404, ""},
+           {"/frimocss.css", 200, ""},
+       }) {
+    SCOPED_TRACE(c.target);
+    const RawResponse response = connection.Get(c.target);
+    EXPECT_EQ(response.status, c.status);
+    if (!c.body.empty()) {
+      EXPECT_EQ(response.body, c.body);
+    }
+    if (c.status >= 400) {
+      EXPECT_NE(response.body.find("Error 404 - not found"), std::string::npos);
+    }
+  }
+}
+
+TEST(Server, KeepAliveServesRequestsOneAfterAnotherAndPipelined) {
+  TestServer server;
+  server.AddFile("a.txt", "A");
+  RawHttpConnection connection(server.Port());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(connection.Get("/a.txt").body, "A");
+  const std::string request = "GET /a.txt HTTP/1.1\r\nHost: x\r\n\r\n";
+  connection.Send(request + request + request);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(connection.Receive().body, "A");
+}
+
+// Guards: a worker was freed while its request was still being answered.
+TEST(Server, PeerThatLeavesDuringItsAnswerDoesNotHurtTheServer) {
+  TestServer server;
+  server.AddFile("a.txt", "A");
+  const std::string frimoid = frimoid_in(RawHttpConnection(server.Port()).Get("/").body);
+  for (int i = 0; i < 3; ++i) {
+    RawHttpConnection leaving(server.Port());
+    leaving.Send("GET /slow?frimoid=" + frimoid + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    leaving.Close();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(RawHttpConnection(server.Port()).Get("/a.txt").body, "A");
+  EXPECT_NE(RawHttpConnection(server.Port()).Get("/slow?frimoid=" + frimoid).body.find("slow"),
+            std::string::npos);
+}
+
+TEST(Server, QuitReturnsPromptlyWithOpenConnections) {
+  auto server = std::make_unique<TestServer>();
+  server->AddFile("a.txt", "A");
+  const std::string frimoid = frimoid_in(RawHttpConnection(server->Port()).Get("/").body);
+  std::vector<std::unique_ptr<RawHttpConnection>> peers;
+  for (int i = 0; i < 3; ++i) {  // idle keep-alive connections
+    peers.push_back(std::make_unique<RawHttpConnection>(server->Port()));
+    EXPECT_EQ(peers.back()->Get("/a.txt").body, "A");
+  }
+  peers.push_back(std::make_unique<RawHttpConnection>(server->Port()));
+  peers.back()->Send("GET /a.txt HTTP/1.1\r\nHost: x\r\n");  // a request cut short
+  peers.push_back(std::make_unique<RawHttpConnection>(server->Port()));
+  peers.back()->Send("GET /slow?frimoid=" + frimoid + " HTTP/1.1\r\nHost: x\r\n\r\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_LT(server->Stop(), 2.5);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "framework/support/test_server.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <stdexcept>
+#include <thread>
+
+#include "framework/yrstartkontext.h"
+#include "net/yroutheader.h"
+
+namespace {
+
+/// The user's own context, as an application's page context would be.
+class UserContext : public YRHTMLStartKontextN {
+ public:
+  UserContext(YRFrimoApplication* application, uint32_t timeOut)
+      : YRHTMLStartKontextN(application, 1, "kolvey", application->Options(), nullptr, "",
+                            [](YRHTMLStartKontextN*, YRFrimoApplication*) { return nullptr; }) {
+    SetTimeOut(timeOut);
+    workFunctions["/kolvey"] = [](YRHTMLStartKontextN* context, YRHTMLinHeader&,
+                                  YRHTMLoutHeader& out, std::string) {
+      out.SetContent("<p>user " + context->GetFrimoID() + "</p>");
+    };
+    workFunctions["/slow"] = [](YRHTMLStartKontextN*, YRHTMLinHeader&, YRHTMLoutHeader& out,
+                                std::string) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      out.SetContent("<p>slow</p>");
+    };
+  }
+};
+
+std::string make_root() {
+  char pattern[] = "/tmp/yrserverXXXXXX";
+  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+  const std::string root = pattern;
+  mkdir((root + "/docs").c_str(), 0755);
+  mkdir((root + "/cgi-bin").c_str(), 0755);
+  return root;
+}
+
+}  // namespace
+
+TestServer::TestServer(uint32_t contextTimeOut) : _root(make_root()) {
+  _options = {{"startpath", _root + "/docs"}, {"cgibinpath", _root + "/cgi-bin/"}};
+  std::vector<YRInterfaceRecord> records{YRInterfaceRecord("127.0.0.1", 0, YR_INTERFACE_HTTP)};
+  YRContextFactory factory = [contextTimeOut](YRHTMLStartKontextN*,
+                                              YRFrimoApplication* application) {
+    return new UserContext(application, contextTimeOut);
+  };
+  _application = std::make_unique<YRFrimoApplicationServerOnly>(nullptr, &records, factory,
+                                                                 &_options);
+  _application->Run();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((_port = static_cast<uint16_t>(_application->GetInterfacePort(0))) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("server not bound");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+TestServer::~TestServer() {
+  Stop();
+  std::string command = "rm -rf '" + _root + "'";
+  if (std::system(command.c_str()) != 0) {
+    // Left behind in /tmp; nothing to undo.
+  }
+}
+
+double TestServer::Stop() {
+  const auto start = std::chrono::steady_clock::now();
+  _application.reset();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string TestServer::Url(const std::string& target) const {
+  return "http://127.0.0.1:" + std::to_string(_port) + target;
+}
+
+void TestServer::AddFile(const std::string& name, const std::string& content) {
+  std::ofstream(_root + "/docs/" + name, std::ios::binary) << content;
+}
+
+void TestServer::AddProgram(const std::string& name, const std::string& script) {
+  const std::string path = _root + "/cgi-bin/" + name;
+  std::ofstream(path) << script;
+  chmod(path.c_str(), 0755);
+}
+
+std::string frimoid_in(const std::string& page) {
+  static const std::regex pattern("frimoid0x[0-9a-f]{32}wumrb");
+  std::smatch match;
+  return std::regex_search(page, match, pattern) ? match.str() : std::string();
+}
