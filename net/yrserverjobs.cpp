@@ -49,11 +49,30 @@ struct ConnectionJobs {
   std::condition_variable completion;
   /// Set when the scheduler stops the manage request job.
   std::atomic<bool> stopping{false};
+  /// Set when the scheduler stops the manage job.
+  std::atomic<bool> manageStopping{false};
 
   /// Gives up one hold; the last holder deletes the worker.
   void Release() {
-    if (worker->_release() == 0) application->DeleteWorker(worker);
+    if (worker->_release() == 0) DeleteWorker();
   }
+  void DeleteWorker() {
+    {
+      std::lock_guard<std::mutex> lock(lifeMutex);
+      workerGone = true;
+    }
+    application->DeleteWorker(worker);
+  }
+  /// Ends a flush to a peer that does not read; the worker may be gone already.
+  void EndConnection() {
+    std::lock_guard<std::mutex> lock(lifeMutex);
+    if (!workerGone) worker->Connection()->deadline = 0;
+  }
+
+ private:
+  // Stop callables run on the scheduler's thread while a job may be ending.
+  std::mutex lifeMutex;
+  bool workerGone = false;
 };
 
 void add_manage_request_job(const std::shared_ptr<ConnectionJobs>& connection);
@@ -94,7 +113,7 @@ void dispatch(const std::shared_ptr<ConnectionJobs>& connection, const std::stri
 
 void run_manage(const std::shared_ptr<ConnectionJobs>& connection) {
   YRStandardWorkerObjectHTTP* worker = connection->worker;
-  while (worker->running) {
+  while (worker->running && !connection->manageStopping) {
     try {
       if (worker->Receive() == 0) continue;
       bool complete = false;
@@ -174,7 +193,7 @@ void run_manage_request(const std::shared_ptr<ConnectionJobs>& connection) {
         continue;
       }
       case Next::End:
-        if (last) connection->application->DeleteWorker(worker);
+        if (last) connection->DeleteWorker();
         return;
       case Next::Abandon:
         return;
@@ -188,8 +207,7 @@ void add_manage_request_job(const std::shared_ptr<ConnectionJobs>& connection) {
   attributes._jo_stop = [watched] {
     if (auto connection = watched.lock()) {
       connection->stopping = true;
-      // Ends a flush to a peer that does not read.
-      connection->worker->Connection()->deadline = 0;
+      connection->EndConnection();
       connection->completion.notify_all();
     }
   };
@@ -294,7 +312,10 @@ void add_accept_job(YRFrimoApplication* application, YRFrimoInterfaceDevice* dev
 void add_manage_job(YRFrimoApplication* application, YRStandardWorkerObjectHTTP* worker) {
   auto connection = std::make_shared<ConnectionJobs>(application, worker);
   YRSorvekJobAtttributes attributes = job_attributes("manage");
-  attributes._jo_stop = [worker] { worker->running = false; };
+  std::weak_ptr<ConnectionJobs> watched = connection;
+  attributes._jo_stop = [watched] {
+    if (auto stopped = watched.lock()) stopped->manageStopping = true;
+  };
   application->GetScheduler()->AddJob(
       [connection](YRSorvekJobParametersAndResult* parameters) {
         run_manage(connection);
