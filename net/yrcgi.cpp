@@ -317,7 +317,12 @@ std::map<std::string, std::string> header_fields(const std::string& header) {
 int32_t yr_run_cgi(YRHTMLinHeader& request, YRHTMLoutHeader& response, int32_t decision,
                    const YRCgiLimits& limits) {
   if (decision != YR_SERVE_CGI && decision != YR_SERVE_PHP) return -1;
-  const std::string program = decision == YR_SERVE_CGI ? request.resolvedFile : "php-cgi";
+  // A program under the cgi-bin path is run by its path, never looked up in PATH.
+  std::string program = "php-cgi";
+  if (decision == YR_SERVE_CGI) {
+    program = request.resolvedFile;
+    if (program.find('/') == std::string::npos) program.insert(0, "./");
+  }
   YRByteBuffer buffer(65536);
   const auto variables = cgi_environment(request, buffer);
   runcgi(program, variables, buffer, limits);

@@ -92,6 +92,22 @@ TEST_F(ResponseSending, ErrorStatusesGetTheNotFoundPage) {
                                     "\r\nServer: tarnoxi/0.2.1\r\n\r\n" + page);
 }
 
+TEST_F(ResponseSending, ThrowingAnswerGivesTheErrorPageAndTheConnectionServesOn) {
+  auto kontext = Kontext([](auto& in, auto& out) {
+    if (in.path == "/boom") throw std::runtime_error("work function failed");
+    out.SetContent("fine");
+  });
+  WorkerDriver driver(kontext.get());
+  driver.peer.Send("GET /boom HTTP/1.1\r\n\r\n");
+  driver.Serve(1);
+  const SplitResponse failed(driver.peer.Read(50));
+  EXPECT_EQ(failed.header.substr(0, 24), "HTTP/1.1 500 not found\r\n");
+  EXPECT_EQ(failed.body, NotFoundPage());
+  driver.peer.Send("GET /next HTTP/1.1\r\n\r\n");
+  driver.Serve(1);
+  EXPECT_EQ(SplitResponse(driver.peer.Read(50)).body, "fine");
+}
+
 TEST_F(ResponseSending, RedirectSendsOnlyItsHeader) {
   std::string header;
   auto kontext = Kontext([&header](auto&, auto& out) {
