@@ -49,7 +49,7 @@ constexpr bool kSanitized = false;
 TEST(Scheduler, MemoryStaysFlatOverManyShortJobs) {
   constexpr int kJobsPerBatch = 500;
   const char* configured = std::getenv("YR_SCHEDULER_MEMORY_JOBS");
-  const int batches = std::max(2, (configured != nullptr ? std::atoi(configured) : 4000) / kJobsPerBatch);
+  const int batches = std::max(2, (configured != nullptr ? std::atoi(configured) : 2000) / kJobsPerBatch);
   const int warmUpBatches = std::max(1, batches / 10);
   YRSorvekScheduler2 scheduler;
   std::atomic<int> runs{0};

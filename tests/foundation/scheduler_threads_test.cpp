@@ -77,6 +77,8 @@ struct PollingJob {
 }  // namespace
 
 TEST(SchedulerThreads, FirstJobStartsFourThreadsEachFurtherRunOne) {
+  // A sanitizer may start a helper thread with the process's first thread.
+  std::thread([] {}).join();
   const int before = ThreadCount();
   YRSorvekScheduler2 scheduler;
   EXPECT_EQ(ThreadCount(), before);
@@ -317,6 +319,7 @@ TEST(SchedulerThreads, DestructorStopsWhenStopWasNotCalled) {
 }
 
 TEST(SchedulerThreads, StopWithoutJobsReturnsAtOnceAndLaterJobsNeverStart) {
+  std::thread([] {}).join();
   const int before = ThreadCount();
   YRSorvekScheduler2 scheduler;
   const auto stopBegins = Clock::now();
