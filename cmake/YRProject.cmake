@@ -2,6 +2,8 @@
 # one test program per test source.
 
 add_compile_options(-Wall -Wextra)
+# Times and file offsets are 64-bit also on the 32-bit ARM targets.
+add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
 
 if(YR_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
