@@ -8,7 +8,6 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -173,13 +172,16 @@ TEST_F(ResponseSending, AccessLogLine) {
   known.Serve(1);
   static std::ofstream discard("/dev/null");
   yrlog.SetChannel(4, &discard);
-  const std::string lines = log.str();
-  EXPECT_TRUE(std::regex_search(
-      lines, std::regex(R"(^\?\?\? -  - \[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] "GET /a HTTP/1.1" --> 264 5 "-" ""\n)")))
-      << lines;
-  EXPECT_TRUE(std::regex_search(
-      lines, std::regex(R"(\n127\.0\.0\.1 - http - \[[^\]]+\] "GET /b HTTP/1.1" --> 264 5 "http://r/" "probe"\n$)")))
-      << lines;
+  // The date between the brackets has the form 2024-03-05 14:07:09.
+  std::string lines = log.str();
+  for (size_t open = lines.find('['); open != std::string::npos; open = lines.find('[', open + 1)) {
+    EXPECT_EQ(lines[open + 5], '-');
+    EXPECT_EQ(lines[open + 14], ':');
+    lines.replace(open + 1, 19, "DATE");
+  }
+  EXPECT_EQ(lines,
+            "??? -  - [DATE] \"GET /a HTTP/1.1\" --> 264 5 \"-\" \"\"\n"
+            "127.0.0.1 - http - [DATE] \"GET /b HTTP/1.1\" --> 264 5 \"http://r/\" \"probe\"\n");
 }
 
 class FileSending : public ResponseSending {
