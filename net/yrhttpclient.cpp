@@ -33,6 +33,14 @@ std::string::size_type find_in(const YRByteBuffer& buffer, const char* pattern) 
   return held.find(pattern);
 }
 
+/// The parts of a URL that go into the request line.
+bool request_parts_unclean(const YRURL& url) {
+  for (const std::string* part : {&url.Host(), &url.Path(), &url.Query(), &url.Fragment()}) {
+    if (client_has_control_or_blank(*part)) return true;
+  }
+  return false;
+}
+
 bool is_redirect(int32_t status) { return status >= 301 && status <= 303; }
 
 std::string document_limit_text() {
@@ -47,9 +55,7 @@ YRDataSourceDescriptor::YRDataSourceDescriptor(YRDataSourceRegistry* registry,
                                                const std::string& /*password*/)
     : _registry(registry), _url(urlText, direction) {
   if (_registry == nullptr || urlText.empty()) fail("missing URL client or descriptor ID");
-  for (const std::string* part : {&_url.Host(), &_url.Path(), &_url.Query(), &_url.Fragment()}) {
-    if (client_has_control_or_blank(*part)) fail("control characters or blanks in the URL");
-  }
+  if (request_parts_unclean(_url)) fail("control characters or blanks in the URL");
 }
 
 YRDataSourceDescriptor::~YRDataSourceDescriptor() = default;
@@ -64,32 +70,37 @@ void YRDataSourceDescriptor::Open() {
       _redirectCount = 0;
       break;
     case YR_PROTOCOL_FILE:
-      if (_url.Direction() == YR_PROTOCOL_IN) {
-        std::cout << "url path: " << _url.Path() << std::endl;
-        if (!_url.Path().empty()) {
-          _inputFile = std::make_unique<std::ifstream>(_url.Path().substr(1), std::ios::binary);
-        }
-        if (!_inputFile || !_inputFile->is_open()) {
-          _inputFile.reset();
-          fail("can't open file " + _url.Path());
-        }
-        _receive = std::make_unique<YRByteBuffer>(yrclient::kReceiveBufferStep);
-      } else if (_url.Direction() == YR_PROTOCOL_OUT) {
-        _outputFile = std::make_unique<std::ofstream>(
-            _url.Path().empty() ? std::string() : _url.Path().substr(1),
-            std::ios::binary | std::ios::trunc);
-        if (!_outputFile->is_open()) {
-          _outputFile.reset();
-          fail("something wrong with the fstream");
-        }
-      } else {
-        fail("currently not supported protocol");
-      }
+      _open_file();
       break;
     default:
       fail("currently not supported protocol");
   }
   _flags = kOpen;
+}
+
+void YRDataSourceDescriptor::_open_file() {
+  // The path names a file relative to the working directory.
+  if (_url.Direction() == YR_PROTOCOL_IN) {
+    std::cout << "url path: " << _url.Path() << std::endl;
+    if (!_url.Path().empty()) {
+      _inputFile = std::make_unique<std::ifstream>(_url.Path().substr(1), std::ios::binary);
+    }
+    if (!_inputFile || !_inputFile->is_open()) {
+      _inputFile.reset();
+      fail("can't open file " + _url.Path());
+    }
+    _receive = std::make_unique<YRByteBuffer>(yrclient::kReceiveBufferStep);
+  } else if (_url.Direction() == YR_PROTOCOL_OUT) {
+    _outputFile = std::make_unique<std::ofstream>(
+        _url.Path().empty() ? std::string() : _url.Path().substr(1),
+        std::ios::binary | std::ios::trunc);
+    if (!_outputFile->is_open()) {
+      _outputFile.reset();
+      fail("something wrong with the fstream");
+    }
+  } else {
+    fail("currently not supported protocol");
+  }
 }
 
 void YRDataSourceDescriptor::_connect() {
@@ -241,12 +252,9 @@ bool YRDataSourceDescriptor::_take_redirect(const std::string& header) {
     _fail("redirect location refused: not an http address");
     return false;
   }
-  for (const std::string* part : {&_redirectUrl.Host(), &_redirectUrl.Path(),
-                                  &_redirectUrl.Query(), &_redirectUrl.Fragment()}) {
-    if (client_has_control_or_blank(*part)) {
-      _fail("redirect location refused: control characters or blanks");
-      return false;
-    }
+  if (request_parts_unclean(_redirectUrl)) {
+    _fail("redirect location refused: control characters or blanks");
+    return false;
   }
   return true;
 }

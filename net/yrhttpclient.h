@@ -84,6 +84,7 @@ class YRDataSourceDescriptor {
     MultipartBody = kSent | kMultipart,
   };
 
+  void _open_file();
   void _connect();
   int32_t _step_http(YRByteBuffer& buffer);
   int32_t _step_file(YRByteBuffer& buffer);

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -107,6 +108,31 @@ TEST(DataSourceRegistryTest, CreateRefusesWhatItCannotFetch) {
   }
   EXPECT_EQ(server.Connections(), 0u);
   EXPECT_EQ(create_failure(server.Url("/a"), YR_PROTOCOL_IN), "created");
+}
+
+TEST(DataSourceRegistryTest, ConnectingGivesUpAfterTenSeconds) {
+  // A listener whose queue is full drops further connection attempts, so a
+  // connect to it hangs like one to a host that never answers.
+  const int32_t listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const int32_t queued = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(connect(queued, reinterpret_cast<sockaddr*>(&address), length), 0);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(create_failure("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/",
+                           YR_PROTOCOL_IN),
+            "can't create data source descriptor");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::seconds(9));
+  EXPECT_LT(waited, std::chrono::seconds(20));
+  close(queued);
+  close(listener);
 }
 
 TEST(DataSourceRegistryTest, UnknownIdentifiersGiveNothing) {

@@ -26,10 +26,10 @@ struct Fetched {
 
 // The caller's side of a fetch, as the checker does it, with a bound so that
 // a fault shows as a failure instead of a hang.
-Fetched fetch(const std::string& url) {
+Fetched fetch(const std::string& url, uint32_t bufferStep = 2048) {
   YRDataSourceRegistry registry;
   const YRDataSourceID id = registry.Create(url, YR_PROTOCOL_IN, "", "");
-  YRByteBuffer buffer(2048);
+  YRByteBuffer buffer(bufferStep);
   Fetched fetched;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < giveUp) {
@@ -170,7 +170,8 @@ TEST(HTTPClientTest, ManySmallChunksInOneSegmentArriveInOneStep) {
 TEST(HTTPClientTest, ADocumentOfExactlyTheLimitArrives) {
   const std::string body(16u * 1024u * 1024u, 'b');
   FakeHttpServer server({Answer({kHeader200 + "Content-Length: 16777216\r\n\r\n" + body})});
-  const Fetched fetched = fetch(server.Url("/"));
+  // A large growth step: with a small one every append copies the whole buffer.
+  const Fetched fetched = fetch(server.Url("/"), 1u << 20);
   EXPECT_EQ(fetched.results.back(), 4);
   EXPECT_EQ(fetched.body.size(), body.size());
 }
@@ -222,6 +223,14 @@ TEST(HTTPClientTest, RedirectsTheClientCannotFollow) {
           throw;
         },
         int);
+  }
+  {
+    // Port 1 on loopback: nothing listens there.
+    FakeHttpServer server({Answer({"HTTP/1.1 303 See Other\r\nLocation: http://127.0.0.1:1/\r\n"
+                                   "Content-Length: 0\r\n\r\n"})});
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(fetch(server.Url("/")), YRException);
+    testing::internal::GetCapturedStdout();
   }
   const std::vector<std::pair<std::string, std::string>> refused = {
       {"Location: /relative\r\n", "redirect location refused: missing URL scheme"},
