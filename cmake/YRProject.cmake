@@ -2,6 +2,8 @@
 # one test program per test source.
 
 add_compile_options(-Wall -Wextra)
+# Times and file offsets are 64-bit also on the 32-bit ARM targets.
+add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
 
 if(YR_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -57,7 +59,7 @@ endfunction()
 
 # Every tests/<folder>/*_test.cpp becomes its own test program, so a broken
 # test file never hides the others. Files ending in _threads_test.cpp exercise
-# threaded code and also run in the ThreadSanitizer build (label "threads").
+# threaded code and also run in the ThreadSanitizer build (ctest -L threads).
 function(yr_add_tests folder)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
   file(GLOB helper_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/support/*.cpp)
@@ -75,13 +77,15 @@ function(yr_add_tests folder)
     target_compile_definitions(${target} PRIVATE
       YR_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/${folder}"
       YR_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
-    set(labels ${folder})
+    # One label per test: a label list would not survive test discovery.
+    # "-L threads" matches "<folder>-threads", "-L <folder>" matches both.
+    set(label ${folder})
     if(name MATCHES "_threads_test$")
-      list(APPEND labels threads)
+      set(label ${folder}-threads)
     endif()
     gtest_discover_tests(${target}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS "${labels}" TIMEOUT 300
+      PROPERTIES LABELS ${label} TIMEOUT 300
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

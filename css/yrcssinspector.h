@@ -1,0 +1,62 @@
+#pragma once
+// The CSS checker's front door: makes property objects by name from the
+// property table and checks declarations.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "css/yrcssproperty.h"
+
+class YRCSSInspector;
+
+/// Makes a new property object from one table row, tied to its inspector.
+class YRCSSPropertyFactory {
+ public:
+  YRCSSPropertyFactory(const YRCSSInspector* owner, std::string_view name, std::string_view grammar);
+  std::unique_ptr<YRCSSBaseclassProperty> operator()() const;
+
+ private:
+  const YRCSSInspector* _owner;
+  std::string_view _name;
+  std::string_view _grammar;
+};
+
+/// Holds one factory per property and helper row. The objects it makes keep a
+/// pointer to it, so it is neither copied nor moved and must outlive them.
+/// Read-only once built, so one inspector may serve several threads.
+class YRCSSInspector {
+ public:
+  YRCSSInspector();
+  YRCSSInspector(const YRCSSInspector&) = delete;
+  YRCSSInspector& operator=(const YRCSSInspector&) = delete;
+
+  /// True for the property names of the table; helper names answer false.
+  bool HasProperty(const std::string& name) const;
+  /// A new object for a property name, or null (helpers included).
+  std::unique_ptr<YRCSSBaseclassProperty> CreateProperty(const std::string& name) const;
+  /// A new object for a property or, failing that, a helper name, or null.
+  std::unique_ptr<YRCSSBaseclassProperty> CreatePropertyOrHelper(const std::string& name) const;
+  /// False for an unknown name (the value is then left as it was); otherwise
+  /// the value check, which normalises the caller's value in place.
+  bool CheckProperty(const std::string& name, std::string& value) const;
+  /// The softer text for properties not yet judged fully and for vendor
+  /// prefixes; otherwise the message passed in.
+  std::string ErrorMessage(const std::string& name, const std::string& message) const;
+
+ private:
+  using FactoryMap = std::map<std::string_view, YRCSSPropertyFactory, std::less<>>;
+
+  FactoryMap properties;
+  FactoryMap helpers;
+  std::set<std::string> futureProperties;
+};
+
+/// The 140 lower-case CSS colour names; built on first use.
+const std::set<std::string>& cssColorNames();
+
+/// The process-wide inspector; built on first use, safe from any thread.
+const YRCSSInspector& globalCSSInspector();

@@ -1,0 +1,123 @@
+#include "foundation/yrbytebuffer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+constexpr size_t kMaxHeld = std::numeric_limits<uint32_t>::max();
+
+// Size arithmetic is checked so that a huge request never turns into a short array.
+size_t checked_add(size_t a, size_t b) {
+  if (a > std::numeric_limits<size_t>::max() - b) throw std::length_error("YRByteBuffer: size overflow");
+  return a + b;
+}
+
+size_t checked_mul(size_t a, size_t b) {
+  if (a != 0 && b > std::numeric_limits<size_t>::max() / a) {
+    throw std::length_error("YRByteBuffer: size overflow");
+  }
+  return a * b;
+}
+
+}  // namespace
+
+YRByteBuffer::YRByteBuffer(uint32_t step) : _free(step == 0 ? 1 : step), _step(_free) {
+  _data.reset(new char[checked_add(_step, 1)]);
+  _data[0] = '\0';
+}
+
+YRByteBuffer::~YRByteBuffer() = default;
+
+// Grows by whole steps, with two steps of slack beyond what `count` needs.
+// Returns the replaced array, so that a caller appending from its own bytes
+// can still read them.
+std::unique_ptr<char[]> YRByteBuffer::_make_room(uint32_t count) {
+  if (_free >= count) return nullptr;
+  const size_t growth = checked_mul(_step, checked_add((count - _free) / _step, 2));
+  const size_t newFree = checked_add(_free, growth);
+  const size_t held = checked_add(_length, newFree);
+  if (held > kMaxHeld) throw std::length_error("YRByteBuffer: too large");
+  std::unique_ptr<char[]> fresh(new char[checked_add(held, 1)]);
+  std::memcpy(fresh.get(), _data.get(), size_t{_length} + 1);
+  _free = static_cast<uint32_t>(newFree);
+  std::swap(fresh, _data);
+  return fresh;
+}
+
+uint32_t YRByteBuffer::Write(const void* bytes, uint32_t count) {
+  if (count == 0) return 0;
+  const std::unique_ptr<char[]> previous = _make_room(count);
+  std::memcpy(_data.get() + _length, bytes, count);
+  _length += count;
+  _free -= count;
+  _data[_length] = '\0';
+  return count;
+}
+
+uint32_t YRByteBuffer::WriteChars(const char* chars, uint32_t count) { return Write(chars, count); }
+
+YRByteBuffer& YRByteBuffer::PutChar(char byte) {
+  Write(&byte, 1);
+  return *this;
+}
+
+YRByteBuffer& YRByteBuffer::Assign(const YRByteBuffer& other) {
+  if (&other == this) return *this;
+  Clear();
+  Write(other._data.get(), other._length);
+  return *this;
+}
+
+int32_t YRByteBuffer::ReadFromFd(int32_t fd, uint32_t wanted) {
+  _make_room(wanted);
+  // The result must fit the int32 return value.
+  const size_t room = std::min<size_t>(_free, std::numeric_limits<int32_t>::max());
+  const ssize_t got = ::read(fd, _data.get() + _length, room);
+  if (got < 0) return static_cast<int32_t>(got);
+  _length += static_cast<uint32_t>(got);
+  _free -= static_cast<uint32_t>(got);
+  _data[_length] = '\0';
+  return static_cast<int32_t>(got);
+}
+
+uint32_t YRByteBuffer::Consume(uint32_t count) {
+  const uint32_t removed = std::min(count, _length);
+  if (removed == 0) return 0;
+  _length -= removed;
+  _free += removed;
+  // Keep the array unless more than four steps would lie idle.
+  if (_free <= size_t{4} * _step) {
+    std::memmove(_data.get(), _data.get() + removed, size_t{_length} + 1);
+  } else {
+    std::unique_ptr<char[]> fresh(new char[size_t{_length} + 2 * size_t{_step} + 1]);
+    std::memcpy(fresh.get(), _data.get() + removed, size_t{_length} + 1);
+    _data = std::move(fresh);
+    _free = 2 * _step;
+  }
+  return removed;
+}
+
+void YRByteBuffer::Clear() { Consume(_length); }
+
+const char* YRByteBuffer::CStr() const { return _data.get(); }
+
+const char* YRByteBuffer::Data() const { return _data.get(); }
+
+uint32_t YRByteBuffer::Length() const { return _length; }
+
+uint32_t YRByteBuffer::FreeSpace() const { return _free; }
+
+int32_t YRByteBuffer::Find(const void* pattern, uint32_t len, int32_t start) const {
+  if (start < 0 || len == 0 || size_t{static_cast<uint32_t>(start)} + len >= _length) return npos;
+  const char* begin = _data.get() + start;
+  const char* end = _data.get() + _length;
+  const char* needle = static_cast<const char*>(pattern);
+  const char* hit = std::search(begin, end, needle, needle + len);
+  if (hit == end) return npos;
+  return static_cast<int32_t>(hit - _data.get());
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Text helpers shared by the whole system. Texts are byte strings; no
+// function interprets an encoding. Positions and counts are 32-bit byte
+// counts, and kNoPosition stands for "no position".
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+using YRStringList = std::vector<std::string>;
+using YRStringMap = std::map<std::string, std::string>;
+
+constexpr uint32_t kNoPosition = 0xFFFFFFFFu;
+
+/// An empty text to hand out by reference.
+extern const std::string empty_text;
+/// The base64 alphabet in value order, followed by the pad character "=".
+extern const std::string base64_chars;
+
+/// Pieces between delimiters, in order; an empty piece after a trailing
+/// delimiter is dropped. An empty delimiter gives the whole text as one piece.
+YRStringList split_string(std::string text, std::string delimiter);
+/// Reads "k=v&k=v" style lists; pieces that do not split into exactly two are ignored.
+YRStringMap parse_key_values(std::string text, std::string pairSeparator, std::string keyValueSeparator);
+
+int32_t string_list_size(const YRStringList& list);
+int32_t string_list_count(const YRStringList& list);
+/// No bounds check: the caller keeps `index` below the size.
+const std::string& string_list_at(const YRStringList& list, uint32_t index);
+/// The element, or "" when `index` is out of range.
+std::string string_list_get(const YRStringList& list, uint32_t index);
+
+template <typename T>
+T pass_through(T value) {
+  return value;
+}
+template <typename T>
+T& pass_through_ref(T& value) {
+  return value;
+}
+
+/// `set` holds the bytes to strip.
+std::string trim_left(std::string text, std::string set);
+std::string trim_right(std::string text, std::string set);
+std::string trim(std::string text, std::string set);
+
+/// Space to "%20".
+std::string encode_spaces(std::string text);
+/// Space to backslash + space, for shell command lines.
+std::string escape_spaces(std::string text);
+/// Escapes for a quoted script literal: \b \t \n \f \r \" \' and backslash.
+std::string escape_js(std::string text);
+/// "<" and ">" to "&lt;" and "&gt;"; nothing else.
+std::string escape_angles(std::string text);
+/// A to Z become a to z; every other byte stays.
+std::string to_lower(std::string text);
+
+/// 1 plus the line feeds among the first `limit` bytes (kNoPosition: all).
+uint32_t count_lines(std::string text, uint32_t limit);
+/// The framework release number printed in the start banner.
+std::string release_number();
+
+bool is_true(std::string text);
+/// The environment variable TANGO_HOST, or "".
+std::string tango_host();
+/// Removes each "&" together with what follows it up to, not including, the next ";".
+std::string remove_entities(std::string text);
+/// Longer texts become "..." plus their last `limit` - 3 bytes. Throws
+/// std::out_of_range for a limit below 3 and a longer text.
+std::string truncate_front(std::string text, uint32_t limit);
+/// Non-overlapping occurrences, left to right; 0 for an empty pattern.
+uint32_t count_occurrences(std::string text, std::string pattern);
+/// Writes "[key] = value" lines to standard output.
+void dump_map(const YRStringMap& map);

@@ -1,0 +1,121 @@
+#pragma once
+// The one element class of every tree in the system: pages, parse results,
+// settings documents and style sheets. An element owns its attribute objects
+// and its children.
+
+#include <deque>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "model/yrattribute.h"
+
+class YRXMLComplexElement;
+struct YRDTDElementStruct;
+
+/// Elements handed out by the collection operations; owns nothing.
+using YRXMLElementList = std::vector<YRXMLComplexElement*>;
+
+/// Observer told when an element dies.
+class YRWidgetManager_base {
+ public:
+  virtual ~YRWidgetManager_base();
+  /// Called first by the element's destructor; the element is only to be recognised, not used.
+  virtual void ElementDestroyed(YRXMLComplexElement* element);
+};
+
+class YRXMLComplexElement {
+ public:
+  YRXMLComplexElement(std::string name, bool selfClosing);
+  YRXMLComplexElement(const YRXMLComplexElement&) = delete;
+  YRXMLComplexElement& operator=(const YRXMLComplexElement&) = delete;
+
+  /// Hook called first by every Print; does nothing.
+  virtual void PrePrint(std::ostream& out);
+  virtual ~YRXMLComplexElement();
+  /// The text of all text nodes of the subtree, in document order.
+  virtual void PrintText(std::ostream& out);
+  virtual bool IsSelfClosing();
+  virtual void SetSelfClosing(bool selfClosing);
+  virtual bool HasEndTag();
+  virtual bool IsEndTagOptional();
+  /// The element and its subtree as markup; nothing is escaped.
+  virtual void Print(std::ostream& out);
+  /// Sets one attribute from name="value" or name='value'; failures only set the error.
+  virtual void AssignAttribute(const std::string& text);
+  virtual bool AttributeEquals(const std::string& name, const std::string& value);
+  virtual bool HasAttribute(const std::string& name);
+  /// Appends and takes ownership; null is ignored and returned.
+  virtual YRXMLComplexElement* AppendChild(YRXMLComplexElement* child);
+  /// Sets the attribute that an "Attribute" parse node describes.
+  virtual void SetAttributesFromTokens(const std::string& source, const YRDTDElementStruct* node);
+  virtual bool IsText();
+  virtual const std::string& Name();
+  /// Pre-order; depth -1 is unlimited, 0 the element alone, n that many levels below.
+  virtual YRXMLElementList& CollectByName(const std::string& name, YRXMLElementList& list,
+                                          int depth);
+  virtual YRXMLElementList& CollectByAttributeValue(const std::string& name,
+                                                    const std::string& value,
+                                                    YRXMLElementList& list);
+  virtual YRXMLElementList& CollectWithAttribute(YRXMLElementList& list, const std::string& name);
+  virtual YRXMLComplexElement* FindByAttributeValue(const std::string& name,
+                                                    const std::string& value);
+  /// First child that is no "procinst" or "comment" (nor "texti" when skipText).
+  virtual YRXMLComplexElement* FirstChildElement(bool skipText);
+  virtual void ChildrenToList(YRXMLElementList& list);
+  /// Puts the new element in place of the first descendant whose attribute matches
+  /// (direct children first, level by level), or appends it; true when it replaced.
+  virtual bool ReplaceOrAppendChild(YRXMLComplexElement* newElement, const std::string& name,
+                                    const std::string& value);
+  /// Puts the new parent in the child's place and the child under it.
+  virtual bool WrapChild(YRXMLComplexElement* child, YRXMLComplexElement* newParent);
+  virtual void DeleteAllChildren();
+  virtual void DeleteFirstChildWhere(const std::string& name, const std::string& value);
+  /// A script block that builds the element in the page's body.
+  virtual std::string ToJavaScript();
+
+  YRXMLComplexElement* AddChild(YRXMLComplexElement* child);
+  YRXMLComplexElement* PrependChild(YRXMLComplexElement* child);
+  /// Moves every child of the other element here, in order; the other stays alive.
+  void AdoptChildren(YRXMLComplexElement* other);
+  /// Unlinks the child without deleting it; the caller owns it afterwards.
+  void RemoveChild(YRXMLComplexElement* child);
+  YRXMLComplexElement* InsertParent(YRXMLComplexElement* newParent);
+
+  /// Takes ownership of the attribute object (null: a bare attribute). A name
+  /// already present throws the integer 2; the object given is deleted first.
+  bool InsertAttribute(const std::string& name, YRXMLComplexAttribute2* attribute);
+  /// Enters a member attribute through a proxy; the element keeps owning the member.
+  bool RegisterMemberAttribute(const std::string& name, YRXMLComplexAttribute2* member);
+  /// Assigns the text to the attribute (its own conversion, which may throw) or makes one.
+  bool SetAttribute(const std::string& name, const std::string& text);
+  std::string GetAttribute(const std::string& name, const std::string& defaultText);
+  void AppendToAttribute(const std::string& name, const std::string& text);
+  bool RemoveAttribute(const std::string& name);
+
+  void SetObserver(YRWidgetManager_base* newObserver);
+  void SetError(const std::string& text);
+
+  /// Throws YRException "can't initialize from nullptr" for a null element.
+  static void CheckNotNull(const YRXMLComplexElement* element);
+
+  std::string name;
+  bool selfClosing;
+  bool keepWhitespace = false;
+  bool mayHoldText = false;
+  bool isVoid = false;
+  bool endTagOptional = false;
+  std::map<std::string, YRXMLComplexAttribute2*> attributes;  // owned; null = bare
+  std::deque<YRXMLComplexElement*> children;                  // owned, in order
+  YRXMLComplexElement* parent = nullptr;
+  bool hasError = false;
+  std::string errorText;
+  YRWidgetManager_base* observer = nullptr;
+
+ private:
+  /// The printed value of an attribute object.
+  static std::string PrintedValue(YRXMLComplexAttribute2* attribute);
+  bool ReplaceInSubtree(YRXMLComplexElement* newElement, const std::string& name,
+                        const std::string& value);
+};

@@ -1,0 +1,143 @@
+// Attribute operations of the element, including the hand-over from parse nodes.
+#include <sstream>
+
+#include "foundation/yrexception.h"
+#include "model/yrelement.h"
+#include "parser/yrdtd.h"
+
+namespace {
+
+const char kAttributeErrorText[] = "error catched while assigning attritutes";
+
+// The value of an "AttributeValue" node: its text holds the "=" and the blanks
+// around it; a quoted value ends at the matching quote (or the end when unclosed).
+bool value_from_node_text(const std::string& nodeText, std::string& value) {
+  const size_t first = nodeText.find_first_not_of("= \t\r\n");
+  if (first == std::string::npos) return false;
+  const char quote = nodeText[first];
+  if (quote == '"' || quote == '\'') {
+    const size_t close = nodeText.find(quote, first + 1);
+    value = close == std::string::npos ? nodeText.substr(first + 1)
+                                       : nodeText.substr(first + 1, close - first - 1);
+  } else {
+    value = nodeText.substr(first);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string YRXMLComplexElement::PrintedValue(YRXMLComplexAttribute2* attribute) {
+  std::ostringstream printed;
+  attribute->Print(printed);
+  return printed.str();
+}
+
+bool YRXMLComplexElement::InsertAttribute(const std::string& attributeName,
+                                          YRXMLComplexAttribute2* attribute) {
+  if (attributes.count(attributeName) != 0) {
+    delete attribute;  // ownership was handed over; do not leak it with the throw
+    throw 2;
+  }
+  attributes[attributeName] = attribute;
+  return true;
+}
+
+bool YRXMLComplexElement::RegisterMemberAttribute(const std::string& attributeName,
+                                                  YRXMLComplexAttribute2* member) {
+  return InsertAttribute(attributeName, new YRXMLComplexAttributeProxy2(member));
+}
+
+bool YRXMLComplexElement::SetAttribute(const std::string& attributeName, const std::string& text) {
+  auto found = attributes.find(attributeName);
+  if (found == attributes.end()) {
+    attributes[attributeName] = new YRXMLGenericAttribute(text);
+  } else if (found->second == nullptr) {
+    found->second = new YRXMLGenericAttribute(text);
+  } else {
+    found->second->Assign(text);
+  }
+  return true;
+}
+
+std::string YRXMLComplexElement::GetAttribute(const std::string& attributeName,
+                                              const std::string& defaultText) {
+  auto found = attributes.find(attributeName);
+  if (found == attributes.end()) return defaultText;
+  if (found->second == nullptr) return std::string();
+  return PrintedValue(found->second);
+}
+
+void YRXMLComplexElement::AppendToAttribute(const std::string& attributeName,
+                                            const std::string& text) {
+  SetAttribute(attributeName, GetAttribute(attributeName, "") + text);
+}
+
+bool YRXMLComplexElement::RemoveAttribute(const std::string& attributeName) {
+  auto found = attributes.find(attributeName);
+  if (found == attributes.end()) return false;
+  YRXMLComplexAttribute2* doomed = found->second;
+  attributes.erase(found);
+  delete doomed;
+  return true;
+}
+
+bool YRXMLComplexElement::HasAttribute(const std::string& attributeName) {
+  return attributes.count(attributeName) != 0;
+}
+
+bool YRXMLComplexElement::AttributeEquals(const std::string& attributeName,
+                                          const std::string& value) {
+  auto found = attributes.find(attributeName);
+  if (found == attributes.end() || found->second == nullptr) return false;
+  return PrintedValue(found->second) == value;
+}
+
+void YRXMLComplexElement::AssignAttribute(const std::string& text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos) return;
+  try {
+    if (equals + 2 > text.size()) throw YRException(kAttributeErrorText, __LINE__, "yrelement");
+    // The byte after "=" and the last byte are the quotes; they are not looked at.
+    const size_t valueStart = equals + 2;
+    const size_t valueEnd = text.size() - 1;
+    const std::string value =
+        valueEnd > valueStart ? text.substr(valueStart, valueEnd - valueStart) : std::string();
+    SetAttribute(text.substr(0, equals), value);
+  } catch (...) {
+    SetError(kAttributeErrorText);
+  }
+}
+
+void YRXMLComplexElement::SetAttributesFromTokens(const std::string& source,
+                                                  const YRDTDElementStruct* node) {
+  std::string attributeName;
+  std::string value;
+  bool valueSeen = false;
+  uint32_t lastPosition = 0;
+  for (const YRDTDElementStruct* child : node->children) {
+    if (child == nullptr) continue;
+    lastPosition = child->posstart;
+    if (child->name == "WS" || child->name == "S") continue;
+    if (child->name == "AttributeName") {
+      attributeName = child->SourceText(source);
+    } else if (child->name == "AttributeValue") {
+      if (value_from_node_text(child->SourceText(source), value)) valueSeen = true;
+    } else {
+      throw YRException(
+          "found more than an attribute definition, @character#" + std::to_string(child->posstart),
+          __LINE__, "yrelement");
+    }
+  }
+  if (attributeName.empty()) {
+    throw YRException(
+        "the attribute definition can't be an empty string, @character#" +
+            std::to_string(lastPosition),
+        __LINE__, "yrelement");
+  }
+  if (!valueSeen) {
+    InsertAttribute(attributeName, nullptr);
+  } else {
+    SetAttribute(attributeName, value);
+  }
+}

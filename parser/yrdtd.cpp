@@ -1,0 +1,225 @@
+#include "parser/yrdtd.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "foundation/yrexception.h"
+
+namespace {
+
+const std::string kDumpRule(35, '-');
+
+// Grammars whose element nodes carry a tag name inside their text.
+bool is_markup_grammar(const YRDTD* dtd) {
+  return dtd != nullptr && (dtd->name == "XML" || dtd->name == "HTML" ||
+                            dtd->name == "JavaScript" || dtd->name == "CSS");
+}
+
+}  // namespace
+
+std::string source_span(const std::string& text, int64_t start, int64_t end) {
+  const int64_t size = static_cast<int64_t>(text.size());
+  const int64_t from = std::clamp<int64_t>(start, 0, size);
+  const int64_t to = std::clamp<int64_t>(end, 0, size);
+  if (to <= from) return std::string();
+  return text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+}
+
+// ---- YRDTDElementStruct ----
+
+YRDTDElementStruct::YRDTDElementStruct() : createRTObject(NoResultObject) {}
+
+YRXMLComplexElement* YRDTDElementStruct::NoResultObject(std::string&) { return nullptr; }
+
+YRDTDElementStruct::~YRDTDElementStruct() {
+  for (auto& child : children) {
+    YRDTDElementStruct* doomed = child;
+    child = nullptr;
+    delete doomed;
+  }
+}
+
+std::string YRDTDElementStruct::SourceText(const std::string& text) const {
+  return source_span(text, posstart, posend);
+}
+
+std::string YRDTDElementStruct::GetText(const std::string& text) const {
+  if (name == "Element" && is_markup_grammar(dtd)) {
+    const int64_t start = posstart;
+    const int64_t end = posend;
+    if (openclose == 1) return source_span(text, start + 1, end);
+    return source_span(text, start + 2, end - 1);
+  }
+  if (!is_markup_grammar(dtd)) std::cerr << "warning: unknown DTD" << std::endl;
+  return SourceText(text);
+}
+
+void YRDTDElementStruct::Dump(const std::string& text) const {
+  std::ostream& out = std::cout;
+  const void* self = this;
+  if (parent != nullptr) {
+    out << self << "  " << static_cast<const void*>(parent) << " (" << parent->posstart << ","
+        << parent->posend << ")";
+  } else {
+    const void* none = nullptr;
+    out << self << "  " << none << " (" << none << "," << none << ")";
+  }
+  out << kDumpRule << (dtd != nullptr ? dtd->name : std::string()) << ":" << name
+      << ": current: " << current << "\n";
+  out << "posstart: " << posstart << "\n";
+  out << "posend: " << posend << "\n";
+  out << "level: " << level << ", " << openclose << "\n";
+  if (posstart > text.size()) {
+    out << "PROBLEM with writing substring: " << posstart << ", "
+        << static_cast<int64_t>(posend) - static_cast<int64_t>(posstart)
+        << " and a string with length: " << text.size() << "\n";
+  } else {
+    out << SourceText(text) << "\n";
+  }
+  out << GetText(text) << "\n" << kDumpRule;
+  for (const YRDTDElementStruct* child : children) {
+    if (child != nullptr) child->Dump(text);
+  }
+}
+
+void YRDTDElementStruct::DumpText(const std::string& text) const {
+  std::cout << SourceText(text);
+  for (const YRDTDElementStruct* child : children) {
+    if (child != nullptr) child->DumpText(text);
+  }
+}
+
+// ---- YRDTDElement ----
+
+YRDTDElement::YRDTDElement(std::string kindName) : name(std::move(kindName)) {}
+
+YRDTDElement::~YRDTDElement() = default;
+
+bool YRDTDElement::IsAllowedOpenTag(std::string) { return false; }
+
+bool YRDTDElement::IsForbiddenClosingTag(std::string) { return false; }
+
+YRXMLComplexElement* YRDTDElement::CreateResultObject(const std::string&, YRDTDElementStruct*) {
+  return nullptr;
+}
+
+YRCSSElement* YRDTDElement::AddToCSSModel(const std::string&, YRDTDElementStruct*,
+                                          YRCSSElement*) {
+  return nullptr;
+}
+
+YRDTDElementStruct* YRDTDElement::_get_or_create_root(YRDTDElementStruct* current,
+                                                      GrammarStack& stack, uint32_t mode) {
+  if (current != nullptr) return current;
+  auto* root = new YRDTDElementStruct();
+  root->name = name;
+  root->element = this;
+  root->dtd = stack.empty() ? nullptr : stack.top();
+  root->rootmode = mode;
+  return root;
+}
+
+YRDTDElementStruct* YRDTDElement::_out_result_structure_step0(YRDTDElementStruct* parent,
+                                                              GrammarStack& stack,
+                                                              uint32_t position,
+                                                              YRResultObjectFactory factory) {
+  auto* node = new YRDTDElementStruct();
+  node->name = name;
+  node->element = this;
+  node->dtd = stack.empty() ? nullptr : stack.top();
+  node->parent = parent;
+  node->posend = position;
+  node->current = position;
+  if (parent != nullptr) {
+    node->posstart = parent->current;
+    node->level = parent->level;
+    node->rootmode = parent->rootmode;
+  }
+  node->createRTObject = std::move(factory);
+  return node;
+}
+
+YRDTDElementStruct* YRDTDElement::_commit_result_structure(YRDTDElementStruct* child,
+                                                           uint32_t position,
+                                                           int32_t levelChange) {
+  YRDTDElementStruct* parent = child->parent;
+  if (parent == nullptr) return child;
+  parent->current = position;
+  parent->children.push_back(child);
+  child->level = parent->level;
+  if (levelChange > 0) {
+    child->level += 1;
+    child->openclose = 1;
+    return child;
+  }
+  if (levelChange == 0) return parent;
+  // A close: the closed element's parent becomes current.
+  child->openclose = -1;
+  YRDTDElementStruct* grandparent = parent->parent;
+  if (grandparent != nullptr) grandparent->current = position;
+  return grandparent;
+}
+
+YRDTDElementStruct* YRDTDElement::_out_result_structure(YRDTDElementStruct* current,
+                                                        GrammarStack& stack, uint32_t position,
+                                                        int32_t levelChange) {
+  YRDTDElementStruct* node = _out_result_structure_step0(current, stack, position);
+  return _commit_result_structure(node, position, levelChange);
+}
+
+YRDTDElementStruct* YRDTDElement::_out_implicit_close(YRDTDElementStruct* current,
+                                                      GrammarStack& stack, uint32_t position,
+                                                      const std::string& tag) {
+  auto* node = new YRDTDElementStruct();
+  node->name = name;
+  node->tagtext = tag;
+  node->posstart = current->current;
+  node->posend = current->current;
+  node->current = position;
+  node->parent = current;
+  node->level = current->level;
+  node->rootmode = current->rootmode;
+  node->element = this;
+  node->dtd = stack.empty() ? nullptr : stack.top();
+  return _commit_result_structure(node, position, -1);
+}
+
+// ---- YRDTD ----
+
+YRDTD::YRDTD(std::string grammarName, std::string rootKindName)
+    : name(std::move(grammarName)), rootname(std::move(rootKindName)) {}
+
+YRDTD::~YRDTD() {
+  for (auto& entry : elements) {
+    delete entry.second;
+    entry.second = nullptr;
+  }
+}
+
+YRDTDElement* YRDTD::Kind(const std::string& kindName) const {
+  auto found = elements.find(kindName);
+  if (found == elements.end() || found->second == nullptr) {
+    throw YRException("grammar " + name + " has no kind " + kindName, __LINE__, "yrdtd");
+  }
+  return found->second;
+}
+
+// ---- YRDTDSet ----
+
+YRDTDSet::~YRDTDSet() {
+  for (auto& entry : grammars) {
+    delete entry.second;
+    entry.second = nullptr;
+  }
+}
+
+void YRDTDSet::Add(const std::string& key, YRDTD* grammar) {
+  YRDTD*& slot = grammars[key];
+  if (slot != grammar) delete slot;
+  slot = grammar;
+}
+
+YRDTD* YRDTDSet::Find(const std::string& key) const {
+  auto found = grammars.find(key);
+  return found == grammars.end() ? nullptr : found->second;
+}

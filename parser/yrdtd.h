@@ -1,0 +1,144 @@
+#pragma once
+// Parse tree and grammar framework: the node of the parse tree, the grammar
+// (a map from kind name to kind), the kind base with the tree-building steps
+// every recogniser shares, the grammar set and the grammar stack.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <stack>
+#include <string>
+#include <vector>
+
+class YRXMLComplexElement;
+class YRCSSElement;
+class YRDTD;
+class YRDTDElement;
+class YRDTDSet;
+
+/// Grammars in force during a parse; the top is the one used for new nodes.
+using GrammarStack = std::stack<YRDTD*, std::deque<YRDTD*>>;
+
+/// Factory stored with a node; takes the document text, gives a new element or null.
+using YRResultObjectFactory = std::function<YRXMLComplexElement*(std::string&)>;
+
+/// The bytes [start, end) of the text. Parser positions may lie one past the
+/// end of the text, so both ends are clamped to it; an end before the start
+/// gives the empty text. Signed, so that "posend - 3" of a short node cannot
+/// wrap round to the end of the document: compute offsets in int64_t.
+std::string source_span(const std::string& text, int64_t start, int64_t end);
+
+/// One node of the parse tree. Owns its children.
+struct YRDTDElementStruct {
+  YRDTDElementStruct();
+  ~YRDTDElementStruct();
+  YRDTDElementStruct(const YRDTDElementStruct&) = delete;
+  YRDTDElementStruct& operator=(const YRDTDElementStruct&) = delete;
+
+  /// The node's own bytes [posstart, posend), clamped to the text.
+  std::string SourceText(const std::string& text) const;
+  /// Tag name of an element node of a known grammar, else the node's own text.
+  std::string GetText(const std::string& text) const;
+  /// The default factory: makes no element.
+  static YRXMLComplexElement* NoResultObject(std::string& text);
+  /// Debug print of the subtree to standard output.
+  void Dump(const std::string& text) const;
+  /// The node's own text followed by that of every descendant, to standard output.
+  void DumpText(const std::string& text) const;
+
+  std::string name;                      // kind name of the node
+  YRResultObjectFactory createRTObject;  // never invoked by the system
+  uint32_t posstart = 0;                 // first byte of the node's own text
+  uint32_t posend = 0;                   // one past its last byte
+  uint32_t current = 0;                  // where the next child starts
+  std::string tagname;                   // lower-cased tag name (element nodes)
+  std::string tagtext;                   // text of the last tag seen
+  int32_t level = 0;                     // nesting depth, 0 for the root
+  int32_t openclose = 0;                 // +1 opened a level, -1 closed one, 0 neither
+  uint32_t rootmode = 0;                 // mode of the whole tree, copied from the parent
+  std::string errortext;                 // not empty: the node is an error
+  std::string warningtext;               // warning in HTML form
+  std::vector<YRDTDElementStruct*> children;  // owned, in text order
+  YRDTDElementStruct* parent = nullptr;       // null for the root
+  YRDTDElement* element = nullptr;            // the kind that made the node
+  YRDTD* dtd = nullptr;                       // grammar on top of the stack at creation
+};
+
+/// One recogniser of a grammar. Kinds hold no state between calls.
+class YRDTDElement {
+ public:
+  virtual bool IsAllowedOpenTag(std::string tag);
+  virtual bool IsForbiddenClosingTag(std::string tag);
+  /// Recognises this kind at current->current (or 0 without a current node);
+  /// gives the node current afterwards, or null for no match.
+  virtual YRDTDElementStruct* Parse(const std::string& text, YRDTDElementStruct* current,
+                                    GrammarStack& stack) = 0;
+  virtual ~YRDTDElement();
+  virtual YRXMLComplexElement* CreateResultObject(const std::string& text,
+                                                  YRDTDElementStruct* node);
+  virtual YRCSSElement* AddToCSSModel(const std::string& text, YRDTDElementStruct* node,
+                                      YRCSSElement* parent);
+
+  /// The current node, or a new root made by this kind at position 0.
+  YRDTDElementStruct* _get_or_create_root(YRDTDElementStruct* current, GrammarStack& stack,
+                                          uint32_t mode);
+  /// A new unlinked child of parent spanning [parent->current, position).
+  YRDTDElementStruct* _out_result_structure_step0(
+      YRDTDElementStruct* parent, GrammarStack& stack, uint32_t position,
+      YRResultObjectFactory factory = YRDTDElementStruct::NoResultObject);
+  /// Links a node made by step 0; gives the node that is current afterwards.
+  YRDTDElementStruct* _commit_result_structure(YRDTDElementStruct* child, uint32_t position,
+                                               int32_t levelChange);
+  YRDTDElementStruct* _out_result_structure(YRDTDElementStruct* current, GrammarStack& stack,
+                                            uint32_t position, int32_t levelChange);
+  /// Zero-width close of an element left open; gives the closed element's parent.
+  YRDTDElementStruct* _out_implicit_close(YRDTDElementStruct* current, GrammarStack& stack,
+                                          uint32_t position, const std::string& tag);
+
+  std::string name;
+
+ protected:
+  explicit YRDTDElement(std::string kindName);
+};
+
+/// Base of the kinds whose nodes are plain text runs (the CSS kinds).
+class YRDTDElement_TextOnly : public YRDTDElement {
+ protected:
+  using YRDTDElement::YRDTDElement;
+};
+
+/// One document grammar; owns its kinds.
+class YRDTD {
+ public:
+  virtual ~YRDTD() = 0;
+  YRDTD(const YRDTD&) = delete;
+  YRDTD& operator=(const YRDTD&) = delete;
+
+  /// The kind registered under the name; throws YRException when there is none.
+  YRDTDElement* Kind(const std::string& kindName) const;
+
+  YRDTDSet* dtdset = nullptr;
+  std::string name;
+  std::string rootname;
+  std::map<std::string, YRDTDElement*> elements;
+
+ protected:
+  YRDTD(std::string grammarName, std::string rootKindName);
+};
+
+/// Grammars by document-kind key ("HTMLdocument", "XMLdocument", ...); owns them.
+class YRDTDSet {
+ public:
+  YRDTDSet() = default;
+  ~YRDTDSet();
+  YRDTDSet(const YRDTDSet&) = delete;
+  YRDTDSet& operator=(const YRDTDSet&) = delete;
+
+  /// Stores the grammar under the key, deleting one stored there before.
+  void Add(const std::string& key, YRDTD* grammar);
+  /// The grammar under the key, or null.
+  YRDTD* Find(const std::string& key) const;
+
+  std::map<std::string, YRDTD*> grammars;
+};

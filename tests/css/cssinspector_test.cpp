@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "css/yrcssinspector.h"
+
+namespace {
+
+const char kDefaultMessage[] = "CSS property is not well assigned or has an syntax error.";
+const char kFutureMessage[] = "the CSS property will be implemented in the future; the expression might be ok.";
+
+TEST(CSSInspector, KnowsPropertiesButNotHelpers) {
+  const YRCSSInspector inspector;
+  EXPECT_TRUE(inspector.HasProperty("color"));
+  EXPECT_TRUE(inspector.HasProperty("text-decoration-style"));
+  for (const char* name : {"blur", "length", "%", "x-axis", "bpos-helper", "-webkit-transition", "Color", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(inspector.HasProperty(name));
+    EXPECT_EQ(inspector.CreateProperty(name), nullptr);
+  }
+}
+
+TEST(CSSInspector, CreatesPropertiesAndHelpers) {
+  const YRCSSInspector inspector;
+  const auto margin = inspector.CreateProperty("margin");
+  ASSERT_NE(margin, nullptr);
+  EXPECT_EQ(margin->GetName(), "margin");
+  EXPECT_EQ(margin->GetGrammar(), "length|1-4 length|auto|%|initial|inherit|");
+
+  const auto helper = inspector.CreatePropertyOrHelper("bpos-helper");
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(helper->GetValue(), "initial");
+  EXPECT_NE(inspector.CreatePropertyOrHelper("color"), nullptr);
+  EXPECT_EQ(inspector.CreatePropertyOrHelper("name"), nullptr);
+}
+
+TEST(CSSInspector, UnknownPropertyLeavesValueAlone) {
+  const YRCSSInspector inspector;
+  std::string value = " red !important ";
+  EXPECT_FALSE(inspector.CheckProperty("colour", value));
+  EXPECT_EQ(value, " red !important ");
+  EXPECT_FALSE(inspector.CheckProperty("blur", value));
+  EXPECT_EQ(value, " red !important ");
+  EXPECT_TRUE(inspector.CheckProperty("color", value));
+  EXPECT_EQ(value, "red");
+}
+
+TEST(CSSInspector, ChoosesErrorMessage) {
+  const YRCSSInspector inspector;
+  for (const char* name : {"animation", "background", "border-top", "box-shadow", "transition",
+                           "-webkit-transition", "-moz-border-radius", "x-o-y", "border-moz-"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(inspector.ErrorMessage(name, kDefaultMessage), kFutureMessage);
+  }
+  for (const char* name : {"margin", "border-bottom", "Animation", "moz", "-o"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(inspector.ErrorMessage(name, kDefaultMessage), kDefaultMessage);
+  }
+  EXPECT_EQ(inspector.ErrorMessage("margin", "other"), "other");
+}
+
+TEST(CSSInspector, ColourNamesAreLowerCase) {
+  const auto& names = cssColorNames();
+  EXPECT_EQ(names.size(), 140u);
+  EXPECT_EQ(names.count("rebeccapurple"), 0u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos);
+  }
+}
+
+}  // namespace

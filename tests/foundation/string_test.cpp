@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "foundation/yrstring.h"
+
+TEST(StringUtilities, SplitString) {
+  struct Case {
+    std::string text, delimiter;
+    YRStringList expected;
+  } cases[] = {
+      {"", ",", {}},
+      {"a", ",", {"a"}},
+      {"a,,b", ",", {"a", "", "b"}},
+      {",a", ",", {"", "a"}},
+      {"a,b,", ",", {"a", "b"}},
+      {",", ",", {""}},
+      {"a::b:c", "::", {"a", "b:c"}},
+      {"a:::b", "::", {"a", ":b"}},  // occurrences do not overlap
+      {"abc", "", {"abc"}},         // an empty delimiter leaves one piece
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " at " + c.delimiter);
+    EXPECT_EQ(split_string(c.text, c.delimiter), c.expected);
+  }
+}
+
+TEST(StringUtilities, ParseKeyValues) {
+  EXPECT_EQ(parse_key_values("a=1&b=2&a=3", "&", "="), (YRStringMap{{"a", "3"}, {"b", "2"}}));
+  EXPECT_EQ(parse_key_values("a=&b", "&", "="), YRStringMap{});
+  EXPECT_EQ(parse_key_values("=1&x=1=2", "&", "="), (YRStringMap{{"", "1"}}));
+  EXPECT_EQ(parse_key_values("w:300;h:200;", ";", ":"), (YRStringMap{{"h", "200"}, {"w", "300"}}));
+  EXPECT_EQ(parse_key_values("a=1", "", "="), (YRStringMap{{"a", "1"}}));
+}
+
+TEST(StringUtilities, StringLists) {
+  const YRStringList list{"x", "y"};
+  EXPECT_EQ(string_list_size(list), 2);
+  EXPECT_EQ(string_list_count(list), 2);
+  EXPECT_EQ(&string_list_at(list, 1), &list[1]);
+  EXPECT_EQ(string_list_get(list, 0), "x");
+  EXPECT_EQ(string_list_get(list, 2), "");
+  EXPECT_EQ(pass_through(std::string("v")), "v");
+}
+
+TEST(StringUtilities, Trim) {
+  EXPECT_EQ(trim("  a b  ", " "), "a b");
+  EXPECT_EQ(trim(" \t a\tb \t\t", " \t"), "a\tb");
+  EXPECT_EQ(trim(" \t ", " \t"), "");
+  EXPECT_EQ(trim("", " "), "");
+  EXPECT_EQ(trim_left("xxa", "x"), "a");
+  EXPECT_EQ(trim_right("axx", "x"), "a");
+  EXPECT_EQ(trim_left("xxax", "x"), "ax");
+  EXPECT_EQ(trim_right("xaxx", "x"), "xa");
+}
+
+TEST(StringUtilities, Escapes) {
+  EXPECT_EQ(encode_spaces("a b  c"), "a%20b%20%20c");
+  EXPECT_EQ(escape_spaces("my file.php"), "my\\ file.php");
+  EXPECT_EQ(escape_angles("a<b>&c\"'"), "a&lt;b&gt;&c\"'");
+  EXPECT_EQ(escape_js("\\n"), "\\\\n");
+  EXPECT_EQ(escape_js("\n"), "\\n");
+  EXPECT_EQ(escape_js(std::string("\b\t\f\r\"'\v\0", 8)), std::string("\\b\\t\\f\\r\\\"\\'\v\0", 14));
+  EXPECT_EQ(to_lower("AbZ-\xC4\xD6"), "abz-\xC4\xD6");
+}
+
+TEST(StringUtilities, CountLines) {
+  const std::string text("a\nb\n");
+  EXPECT_EQ(count_lines("", kNoPosition), 1u);
+  EXPECT_EQ(count_lines("", 5), 1u);
+  EXPECT_EQ(count_lines(text, kNoPosition), 3u);
+  EXPECT_EQ(count_lines(text, 100), 3u);
+  EXPECT_EQ(count_lines(text, 1), 1u);
+  EXPECT_EQ(count_lines(text, 2), 2u);
+}
+
+TEST(StringUtilities, Constants) {
+  EXPECT_EQ(release_number(), "63");
+  EXPECT_EQ(empty_text, "");
+  ASSERT_EQ(base64_chars.size(), 65u);
+  EXPECT_EQ(base64_chars.find('A'), 0u);
+  EXPECT_EQ(base64_chars.find('a'), 26u);
+  EXPECT_EQ(base64_chars.find('0'), 52u);
+  EXPECT_EQ(base64_chars.substr(62), "+/=");
+}
+
+TEST(StringUtilities, SeldomUsedHelpers) {
+  EXPECT_TRUE(is_true("true"));
+  EXPECT_FALSE(is_true("True"));
+
+  EXPECT_EQ(remove_entities("a&amp;b"), "a;b");
+  EXPECT_EQ(remove_entities("a&b&lt;c"), "a;c");  // the first "&" runs to the only ";"
+  EXPECT_EQ(remove_entities("x&y"), "x&y");
+
+  EXPECT_EQ(truncate_front("abcdefgh", 6), "...fgh");
+  EXPECT_EQ(truncate_front("abc", 3), "abc");
+  EXPECT_THROW(truncate_front("abcdef", 2), std::out_of_range);
+
+  EXPECT_EQ(count_occurrences("aaaa", "aa"), 2u);
+  EXPECT_EQ(count_occurrences("aaa", "aa"), 1u);
+  EXPECT_EQ(count_occurrences("abc", ""), 0u);
+
+  setenv("TANGO_HOST", "db:10000", 1);
+  EXPECT_EQ(tango_host(), "db:10000");
+  unsetenv("TANGO_HOST");
+  EXPECT_EQ(tango_host(), "");
+}
+
+TEST(StringUtilities, DumpMap) {
+  testing::internal::CaptureStdout();
+  dump_map({{"b", "2"}, {"a", "1"}});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[a] = 1\n[b] = 2\n");
+}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "foundation/yrexception.h"
+#include "parser/yrdtd.h"
+
+namespace {
+
+// A kind that matches nothing by itself; tests drive its tree-building steps.
+class StepKind : public YRDTDElement {
+ public:
+  explicit StepKind(const std::string& kindName) : YRDTDElement(kindName) {}
+  YRDTDElementStruct* Parse(const std::string&, YRDTDElementStruct*, GrammarStack&) override {
+    return nullptr;
+  }
+};
+
+class TestGrammar : public YRDTD {
+ public:
+  explicit TestGrammar(const std::string& grammarName) : YRDTD(grammarName, "Document") {
+    elements["Document"] = new StepKind("Document");
+    elements["Element"] = new StepKind("Element");
+    elements["T"] = new StepKind("T");
+  }
+};
+
+class ParseTree : public ::testing::Test {
+ protected:
+  ParseTree() : grammar("HTML") { stack.push(&grammar); }
+
+  YRDTDElement* Kind(const std::string& kindName) { return grammar.Kind(kindName); }
+
+  TestGrammar grammar;
+  GrammarStack stack;
+};
+
+TEST_F(ParseTree, RootIsMadeOnlyWithoutCurrentNode) {
+  std::unique_ptr<YRDTDElementStruct> root(Kind("Document")->_get_or_create_root(nullptr, stack, 1));
+  EXPECT_EQ(root->name, "Document");
+  EXPECT_EQ(root->level, 0);
+  EXPECT_EQ(root->rootmode, 1u);
+  EXPECT_EQ(root->dtd, &grammar);
+  EXPECT_EQ(root->parent, nullptr);
+  EXPECT_EQ(Kind("T")->_get_or_create_root(root.get(), stack, 0), root.get());
+}
+
+TEST_F(ParseTree, OpenThenCloseMakesParentCurrentAgain) {
+  std::unique_ptr<YRDTDElementStruct> root(Kind("Document")->_get_or_create_root(nullptr, stack, 1));
+  YRDTDElementStruct* opened = Kind("Element")->_out_result_structure(root.get(), stack, 5, +1);
+  ASSERT_NE(opened, root.get());
+  EXPECT_EQ(opened->openclose, 1);
+  EXPECT_EQ(opened->level, 1);
+  EXPECT_EQ(opened->rootmode, 1u);
+  EXPECT_EQ(root->current, 5u);
+
+  YRDTDElementStruct* leaf = Kind("T")->_out_result_structure(opened, stack, 9, 0);
+  EXPECT_EQ(leaf, opened);
+  ASSERT_EQ(opened->children.size(), 1u);
+  EXPECT_EQ(opened->children[0]->posstart, 5u);
+  EXPECT_EQ(opened->children[0]->posend, 9u);
+  EXPECT_EQ(opened->children[0]->level, 1);
+
+  YRDTDElementStruct* after = Kind("Element")->_out_result_structure(opened, stack, 15, -1);
+  EXPECT_EQ(after, root.get());
+  EXPECT_EQ(root->current, 15u);
+  const YRDTDElementStruct* closer = opened->children.back();
+  EXPECT_EQ(closer->openclose, -1);
+  EXPECT_EQ(closer->level, opened->level);
+  EXPECT_EQ(closer->posstart, 9u);
+}
+
+TEST_F(ParseTree, ClosingDirectlyBelowRootGivesNull) {
+  std::unique_ptr<YRDTDElementStruct> root(Kind("Document")->_get_or_create_root(nullptr, stack, 0));
+  EXPECT_EQ(Kind("Element")->_out_result_structure(root.get(), stack, 3, -1), nullptr);
+  EXPECT_EQ(root->children.size(), 1u);
+}
+
+TEST_F(ParseTree, UnlinkedNodeIsReturnedUnchangedByCommit) {
+  YRDTDElementStruct* orphan = Kind("T")->_out_result_structure_step0(nullptr, stack, 4);
+  EXPECT_EQ(Kind("T")->_commit_result_structure(orphan, 4, 0), orphan);
+  EXPECT_EQ(orphan->createRTObject(grammar.name), nullptr);
+  delete orphan;
+}
+
+TEST_F(ParseTree, ImplicitCloseIsZeroWidthAndReturnsParentOfClosedElement) {
+  std::unique_ptr<YRDTDElementStruct> root(Kind("Document")->_get_or_create_root(nullptr, stack, 1));
+  YRDTDElementStruct* li = Kind("Element")->_out_result_structure(root.get(), stack, 4, +1);
+  YRDTDElementStruct* after = Kind("Element")->_out_implicit_close(li, stack, 12, "li");
+  EXPECT_EQ(after, root.get());
+  const YRDTDElementStruct* closer = li->children.back();
+  EXPECT_EQ(closer->tagtext, "li");
+  EXPECT_EQ(closer->posstart, 4u);
+  EXPECT_EQ(closer->posend, 4u);
+  EXPECT_EQ(closer->openclose, -1);
+  EXPECT_EQ(root->current, 12u);
+}
+
+TEST(SourceSpan, ClampsToTheText) {
+  const std::string text = "abcdef";
+  struct Case {
+    int64_t start, end;
+    const char* expected;
+  } cases[] = {{0, 6, "abcdef"}, {2, 4, "cd"}, {4, 7, "ef"},  {6, 7, ""},
+               {7, 9, ""},       {4, 2, ""},   {3, -1, ""},   {-2, 2, "ab"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + "," + std::to_string(c.end));
+    EXPECT_EQ(source_span(text, c.start, c.end), c.expected);
+  }
+}
+
+TEST_F(ParseTree, GetTextGivesTagNamesOfElementNodes) {
+  const std::string text = "<DIV>x</DIV>";
+  YRDTDElementStruct open;
+  open.name = "Element";
+  open.dtd = &grammar;
+  open.openclose = 1;
+  open.posstart = 0;
+  open.posend = 4;
+  EXPECT_EQ(open.GetText(text), "DIV");
+
+  YRDTDElementStruct close;
+  close.name = "Element";
+  close.dtd = &grammar;
+  close.openclose = -1;
+  close.posstart = 6;
+  close.posend = 12;
+  EXPECT_EQ(close.GetText(text), "DIV");
+
+  // Guards: a close node whose end is 0 once read back as the rest of the document.
+  close.posstart = 0;
+  close.posend = 0;
+  EXPECT_EQ(close.GetText(text), "");
+}
+
+TEST_F(ParseTree, GetTextOfAnUnknownGrammarWarnsAndGivesOwnText) {
+  TestGrammar plain("");
+  YRDTDElementStruct node;
+  node.name = "Element";
+  node.dtd = &plain;
+  node.posstart = 1;
+  node.posend = 99;  // one past the end and beyond: clamped
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(node.GetText("<b>"), "b>");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "warning: unknown DTD\n");
+}
+
+TEST_F(ParseTree, DumpReportsAStartBeyondTheText) {
+  YRDTDElementStruct node;
+  node.name = "T";
+  node.dtd = &grammar;
+  node.posstart = 5;
+  node.posend = 7;
+  testing::internal::CaptureStdout();
+  node.Dump("abc");
+  const std::string dumped = testing::internal::GetCapturedStdout();
+  EXPECT_NE(dumped.find("HTML:T: current: 0\nposstart: 5\nposend: 7\nlevel: 0, 0\n"
+                        "PROBLEM with writing substring: 5, 2 and a string with length: 3\n"),
+            std::string::npos)
+      << dumped;
+
+  testing::internal::CaptureStdout();
+  node.posstart = 1;
+  node.posend = 3;
+  node.DumpText("abc");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "bc");
+}
+
+TEST(Grammar, UnknownKindThrows) {
+  TestGrammar grammar("XML");
+  EXPECT_EQ(grammar.Kind("T")->name, "T");
+  EXPECT_THROW(grammar.Kind("Nope"), YRException);
+}
+
+TEST(GrammarSet, OwnsItsGrammarsAndReplacesByKey) {
+  YRDTDSet set;
+  auto* first = new TestGrammar("XML");
+  set.Add("XMLdocument", first);
+  set.Add("XMLdocument", new TestGrammar("XML"));  // the first is deleted
+  EXPECT_NE(set.Find("XMLdocument"), nullptr);
+  EXPECT_EQ(set.Find("CSSdocument"), nullptr);
+  EXPECT_EQ(set.grammars.size(), 1u);
+}
+
+}  // namespace
