@@ -1,0 +1,21 @@
+#pragma once
+// Form data of a request: URL-encoded pairs from a query or a body, and
+// multipart bodies with uploaded files. Each field goes into the parameters;
+// a trace of every field goes into the header fields under "#formulardata"
+// keys ("#formulardata" the count, "#formulardata<i>lhv" / "rhv" name and value).
+
+#include <map>
+#include <string>
+
+#include "foundation/yrbytebuffer.h"
+
+/// Replaces the parameters by the fields of the text (URL-encoded) or of
+/// the body (multipart), as the header field "content-type" says. An
+/// uploaded file's name goes under the field's name followed by ".filename".
+void yr_parse_form_data(std::map<std::string, std::string>& headerFields,
+                        std::map<std::string, std::string>& parameters, const std::string& text,
+                        const YRByteBuffer& body);
+
+/// Decodes "+" and %XX escapes; each escape is read as one Latin-1
+/// character and written as UTF-8 (%00 and unreadable escapes vanish).
+std::string urldecode(const std::string& text);

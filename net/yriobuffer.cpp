@@ -1,0 +1,73 @@
+#include "net/yriobuffer.h"
+
+#include <ctime>
+
+#include "foundation/yrexception.h"
+
+namespace {
+
+int32_t now_seconds() { return static_cast<int32_t>(std::time(nullptr)); }
+
+}  // namespace
+
+YRStandardIOBuffer::YRStandardIOBuffer(uint32_t inputCapacity, uint32_t outputCapacity)
+    : input(inputCapacity), output(outputCapacity) {}
+
+YRStandardIOBuffer::~YRStandardIOBuffer() = default;
+
+YRStandardIOBufferTCPIP::YRStandardIOBufferTCPIP(uint32_t inputCapacity, uint32_t outputCapacity,
+                                                 YRSocketIPvx* socket)
+    : YRStandardIOBuffer(inputCapacity, outputCapacity), _socket(socket) {
+  if (_socket == nullptr) throw YRException("no client", __LINE__, "yriobuffer");
+  lastActivity = now_seconds();
+  deadline = lastActivity + yrnet::kFirstDeadlineSeconds;
+}
+
+YRStandardIOBufferTCPIP::~YRStandardIOBufferTCPIP() { delete _socket; }
+
+int32_t YRStandardIOBufferTCPIP::Receive() {
+  // Checked on every receive, so a peer that trickles bytes is given up
+  // like a silent one.
+  if (now_seconds() > deadline) throw YRException("socket timeout", __LINE__, "yriobuffer");
+  if (_socket->PollConnection(yrnet::kReceivePollMs) == 0) return 0;
+
+  std::lock_guard<std::mutex> lock(inputMutex);
+  uint32_t got = 0;
+  ReadTransport(_readArea, sizeof(_readArea), got);
+  if (got > 0) {
+    lastActivity = now_seconds();
+    input.Write(_readArea, got);
+    _emptyReads = 0;
+    return 1;
+  }
+  // A closed peer stays readable with nothing to read.
+  if (_emptyReads++ > 0) throw YRException("strange number of bytes at poll", __LINE__, "yriobuffer");
+  return 1;
+}
+
+void YRStandardIOBufferTCPIP::Flush() { FlushTransport(); }
+
+void YRStandardIOBufferTCPIP::ReadTransport(void* buffer, uint32_t length, uint32_t& got) {
+  _socket->ReadIfReady(buffer, length, got);
+}
+
+void YRStandardIOBufferTCPIP::FlushTransport() {
+  std::lock_guard<std::mutex> lock(outputMutex);
+  while (output.Length() > 0) {
+    if (now_seconds() > deadline) {
+      closed = true;
+      return;
+    }
+    const int32_t writable = _socket->WaitWritable(yrnet::kFlushPollMs);
+    if (writable < 0) {
+      closed = true;
+      return;
+    }
+    if (writable == 0) continue;
+    uint32_t written = 0;
+    _socket->Write(output.Data(), output.Length(), written);
+    output.Consume(written);
+  }
+}
+
+bool YRStandardIOBufferTCPIP::IsReadable() { return _socket->IsReadable(); }

@@ -1,0 +1,68 @@
+#pragma once
+// A connection with an input and an output buffer between a socket and the
+// code that speaks HTTP over it, and a deadline after which it is given up.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "foundation/yrbytebuffer.h"
+#include "net/yrnetlimits.h"
+#include "net/yrsocket.h"
+
+/// The buffers and the deadline; the worker and the HTTP client use the
+/// fields directly, each buffer under its own mutex.
+class YRStandardIOBuffer {
+ public:
+  YRStandardIOBuffer(uint32_t inputCapacity, uint32_t outputCapacity);
+  YRStandardIOBuffer(const YRStandardIOBuffer&) = delete;
+  YRStandardIOBuffer& operator=(const YRStandardIOBuffer&) = delete;
+  virtual ~YRStandardIOBuffer();
+
+  /// Moves what the transport has into the input; 1 when it looked, 0 when
+  /// nothing arrived within the poll.
+  virtual int32_t Receive() { return 0; }
+  /// Writes the pending output to the transport.
+  virtual void Flush() {}
+  /// The mark that the connection is to be closed.
+  virtual bool IsClosed() const { return closed; }
+
+  std::mutex inputMutex;
+  std::mutex outputMutex;
+  YRByteBuffer input;
+  YRByteBuffer output;
+  /// Seconds since the epoch after which the connection is given up.
+  std::atomic<int32_t> deadline{0};
+  /// Seconds since the epoch when bytes last arrived.
+  std::atomic<int32_t> lastActivity{0};
+  /// Set once when the connection is to be closed; never cleared.
+  std::atomic<bool> closed{false};
+};
+
+/// The connection over a plain TCP socket, which it owns.
+class YRStandardIOBufferTCPIP : public YRStandardIOBuffer {
+ public:
+  /// Throws YRException "no client" when the socket is null.
+  YRStandardIOBufferTCPIP(uint32_t inputCapacity, uint32_t outputCapacity, YRSocketIPvx* socket);
+  ~YRStandardIOBufferTCPIP() override;
+
+  /// Throws "socket timeout" past the deadline and "strange number of bytes
+  /// at poll" on the second empty read in a row (the peer has closed).
+  int32_t Receive() override;
+  void Flush() override;
+
+  /// One read of what is ready, waiting at most a millisecond.
+  virtual void ReadTransport(void* buffer, uint32_t length, uint32_t& got);
+  /// Writes the output until it is empty or the deadline has passed; a
+  /// connection that could not be written by then is marked closed.
+  virtual void FlushTransport();
+  /// A 1-millisecond poll for input.
+  bool IsReadable();
+
+  YRSocketIPvx* Socket() const { return _socket; }
+
+ private:
+  YRSocketIPvx* _socket;
+  char _readArea[yrnet::kReadAreaBytes];
+  uint32_t _emptyReads = 0;
+};

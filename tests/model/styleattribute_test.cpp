@@ -1,0 +1,84 @@
+// The style attribute: declarations split, trimmed, filtered through the
+// global CSS inspector and printed back normalised.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/yrexception.h"
+#include "model/yrhtmlelements.h"
+#include "model/yrstyleattribute.h"
+
+namespace {
+
+std::string Printed(YRStyleAttribute& style) {
+  std::ostringstream out;
+  style.Print(out);
+  return out.str();
+}
+
+TEST(StyleAttribute, DeclarationsAreNormalisedOrDropped) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"color: red ; margin:0", "color:red; margin:0; "},
+      {"color:red;", "color:red; "},
+      {"color:red;;", "color:red; "},
+      {"  ;color : red", "color:red; "},
+      {"foo:1; color:red", "color:red; "},
+      {"Color:red", ""},
+      {"\tcolor:red", ""},
+      {"", ""},
+      {"  ", ""},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    YRStyleAttribute style;
+    style.Assign(text);
+    EXPECT_EQ(Printed(style), expected);
+    EXPECT_EQ(style.IsSet(), !expected.empty());
+  }
+}
+
+TEST(StyleAttribute, AssigningAgainAccumulates) {
+  YRStyleAttribute style;
+  style.Assign(std::string("color:red"));
+  style.Assign("color:blue");
+  EXPECT_EQ(Printed(style), "color:red; color:blue; ");
+  EXPECT_EQ(style.Assign(static_cast<const char*>(nullptr)), nullptr);
+  style.Assign("");
+  EXPECT_EQ(Printed(style), "color:red; color:blue; ");
+}
+
+TEST(StyleAttribute, MalformedDeclarationThrowsWithTheWholeText) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"color", "color:red; "},
+      {"background:url(a:b)", "color:red; "},
+      {"margin:0; width", "color:red; margin:0; "},
+  };
+  for (const auto& [text, kept] : cases) {
+    SCOPED_TRACE(text);
+    YRStyleAttribute style;
+    style.Assign("color:red");
+    try {
+      style.Assign(text + "; padding:0");
+      ADD_FAILURE() << "no throw";
+    } catch (const YRException& error) {
+      EXPECT_EQ(std::string(error.what()), "style syntax wrong at: >" + text + "; padding:0< ");
+    }
+    EXPECT_EQ(Printed(style), kept);
+  }
+}
+
+TEST(StyleAttribute, ElementPrintsStyleOnlyOnceSet) {
+  YRHTML_span2 span;
+  EXPECT_EQ(span.ToString(), "<span></span>");
+  span.AssignAttribute("style='color: red ; margin:0'");
+  EXPECT_FALSE(span.hasError);
+  EXPECT_EQ(span.ToString(), "<span style=\"color:red; margin:0; \"></span>");
+  // A failure through AssignAttribute is recorded, not thrown.
+  span.AssignAttribute("style='color'");
+  EXPECT_TRUE(span.hasError);
+}
+
+}  // namespace

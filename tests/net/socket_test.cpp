@@ -1,0 +1,129 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "net/yrsocket.h"
+#include "net/support/loopback.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool is_close_on_exec(int32_t descriptor) {
+  return (fcntl(descriptor, F_GETFD) & FD_CLOEXEC) != 0;
+}
+
+TEST(Socket, BindsLoopbackAndWritesBackThePort) {
+  LoopbackPair pair;
+  EXPECT_GT(pair.port, 0);
+  EXPECT_EQ(pair.listener->Port(), pair.port);
+  EXPECT_TRUE(pair.listener->IsBound());
+  // Only the IPv4 loopback address is listened on.
+  EXPECT_LT(pair.listener->Descriptor1(), 0);
+  EXPECT_GE(pair.listener->Descriptor2(), 0);
+
+  EXPECT_EQ(pair.accepted->Host(), "127.0.0.1");
+  EXPECT_EQ(pair.accepted->Service(), std::to_string(LocalPort(pair.client->Descriptor1())));
+  EXPECT_FALSE(pair.client->IsClosed());
+}
+
+TEST(Socket, EveryDescriptorIsCloseOnExec) {
+  LoopbackPair pair;
+  EXPECT_TRUE(is_close_on_exec(pair.listener->Descriptor2()));
+  EXPECT_TRUE(is_close_on_exec(pair.client->Descriptor1()));
+  EXPECT_TRUE(is_close_on_exec(pair.accepted->Descriptor1()));
+}
+
+TEST(Socket, HeldPortCannotBeBound) {
+  LoopbackPair pair;
+  YRSocketIPvx second;
+  int32_t port = pair.port;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(second.Bind("127.0.0.1", port, 16), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not bind\n"), std::string::npos);
+  EXPECT_FALSE(second.IsBound());
+  EXPECT_LT(second.Descriptor1(), 0);
+  EXPECT_LT(second.Descriptor2(), 0);
+}
+
+TEST(Socket, AcceptWithoutConnectionTimesOut) {
+  YRSocketIPvx listener;
+  YRSocketIPvx client;
+  int32_t port = 0;
+  ASSERT_EQ(listener.Bind("127.0.0.1", port, 16), 0);
+  const auto start = Clock::now();
+  EXPECT_EQ(listener.Accept(client, 100), -1);
+  const auto waited = Clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(90));
+  EXPECT_LT(waited, std::chrono::seconds(5));
+}
+
+TEST(Socket, ConnectWithoutListenerFails) {
+  int32_t port = 0;
+  {
+    YRSocketIPvx probe;
+    ASSERT_EQ(probe.Bind("127.0.0.1", port, 16), 0);
+  }
+  YRSocketIPvx client;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(client.Connect("127.0.0.1", port), 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not connect\n"), std::string::npos);
+  EXPECT_TRUE(client.IsClosed());
+}
+
+TEST(Socket, ReadsWhatArrivesAndSeesThePeerClose) {
+  LoopbackPair pair;
+  char buffer[16];
+  uint32_t got = 99;
+  EXPECT_EQ(pair.accepted->ReadIfReady(buffer, sizeof(buffer), got), 0);
+  EXPECT_EQ(got, 0u);
+
+  pair.SendFromClient("hello");
+  ASSERT_GT(pair.accepted->PollConnection(2000), 0);
+  EXPECT_EQ(pair.accepted->ReadIfReady(buffer, sizeof(buffer), got), 0);
+  EXPECT_EQ(std::string(buffer, got), "hello");
+
+  pair.client.reset();
+  ASSERT_GT(pair.accepted->PollConnection(2000), 0);
+  got = 99;
+  EXPECT_EQ(pair.accepted->Read(buffer, sizeof(buffer), got), 0);
+  EXPECT_EQ(got, 0u);
+  EXPECT_TRUE(pair.accepted->IsClosed());
+}
+
+TEST(Socket, WriteOfNothingSucceeds) {
+  LoopbackPair pair;
+  uint32_t written = 7;
+  EXPECT_EQ(pair.client->Write("", 0, written), 0);
+  EXPECT_EQ(written, 0u);
+}
+
+// Guards: a write to a peer that stopped reading once blocked for ever.
+TEST(Socket, WriteToPeerThatDoesNotReadGivesUp) {
+  LoopbackPair pair;
+  pair.accepted->SetSendTimeout(200);
+  const std::vector<char> block(64 * 1024 * 1024, 'x');
+  uint32_t written = 0;
+  const auto start = Clock::now();
+  EXPECT_EQ(pair.accepted->Write(block.data(), static_cast<uint32_t>(block.size()), written), 3);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(written, block.size());
+}
+
+TEST(Socket, WriteToPeerThatHasGoneGivesUp) {
+  LoopbackPair pair;
+  pair.client.reset();
+  const std::vector<char> block(1024 * 1024, 'x');
+  int32_t status = 0;
+  // The first write may still land in the buffer before the reset arrives.
+  for (int i = 0; i < 50 && status == 0; ++i) {
+    uint32_t written = 0;
+    status = pair.accepted->Write(block.data(), static_cast<uint32_t>(block.size()), written);
+  }
+  EXPECT_EQ(status, 3);
+}
+
+}  // namespace
