@@ -16,6 +16,8 @@ constexpr int32_t kReadyPollMs = 1;
 constexpr int32_t kFirstDeadlineSeconds = 60;
 /// A write to a peer that stopped reading gives up after this long.
 constexpr int32_t kSendTimeoutMs = 10000;
+/// A connection attempt to an address that does not answer gives up after this long.
+constexpr int32_t kConnectTimeoutMs = 10000;
 /// A flush looks at its deadline at least this often while it waits to write.
 constexpr int32_t kFlushPollMs = 500;
 /// Capacities the server and the client give every connection.

@@ -35,6 +35,13 @@ void close_descriptor(int32_t& descriptor) {
   descriptor = -1;
 }
 
+void set_send_timeout(int32_t descriptor, int32_t milliseconds) {
+  timeval limit{};
+  limit.tv_sec = milliseconds / 1000;
+  limit.tv_usec = (milliseconds % 1000) * 1000;
+  setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+}
+
 uint16_t bound_port(int32_t descriptor) {
   sockaddr_storage address{};
   socklen_t length = sizeof(address);
@@ -112,6 +119,8 @@ int32_t YRSocketIPvx::Connect(const std::string& host, int32_t port) {
   for (const addrinfo* a = addresses.get(); a != nullptr; a = a->ai_next) {
     const int32_t descriptor = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
     if (descriptor < 0) continue;
+    // The send time-out also bounds connect(): an address that never answers is given up.
+    set_send_timeout(descriptor, yrnet::kConnectTimeoutMs);
     if (connect(descriptor, a->ai_addr, a->ai_addrlen) != 0) {
       close(descriptor);
       continue;
@@ -186,10 +195,7 @@ void YRSocketIPvx::SetSendTimeout(int32_t milliseconds) {
 
 void YRSocketIPvx::_apply_send_timeout() {
   if (_descriptor1 < 0) return;
-  timeval limit{};
-  limit.tv_sec = _sendTimeoutMs / 1000;
-  limit.tv_usec = (_sendTimeoutMs % 1000) * 1000;
-  setsockopt(_descriptor1, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+  set_send_timeout(_descriptor1, _sendTimeoutMs);
 }
 
 int32_t YRSocketIPvx::Write(const void* bytes, uint32_t length, uint32_t& written) {

@@ -1,0 +1,210 @@
+#include "framework/yrkontext.h"
+
+#include <ctime>
+#include <exception>
+#include <iostream>
+
+#include "foundation/yrlog.h"
+#include "framework/yrscriptlibrary.h"
+#include "net/yrcgi.h"
+#include "net/yrresponsestate.h"
+#include "net/yrstaticfile.h"
+
+namespace {
+
+constexpr int32_t kMimeHtml = 1;
+constexpr int32_t kMimeJavaScript = 2;
+constexpr int32_t kMimeCss = 3;
+
+const char* const kTestScript =
+    "\nvar Jetzt = new Date();\nvar inhalt = \"Hallo\"+Jetzt.getSeconds();\n"
+    "setContent(\"id\",\"Uhr\",\"null\",inhalt);\n";
+
+// A handler that throws still answers its request, with the server's error
+// page; the context serves its next request as before.
+void answer_failure(YRHTMLoutHeader& out, const char* what) {
+  yrlog.Channel(1) << "request handler failed: " << what << std::endl;
+  out.status = 500;
+  yr_complete_response(out);
+}
+
+}  // namespace
+
+YRHTMLStartKontext::YRHTMLStartKontext(YRSorvekScheduler2* scheduler, uint32_t kind)
+    : YRDevice_w_queue(scheduler), _scheduler(scheduler), _kind(kind) {
+  const std::string seconds = std::to_string(static_cast<int64_t>(std::time(nullptr)));
+  _dynamicScriptPath = "/varscript" + seconds + ".js";
+  _dynamicLoaderPath = "/dynload" + seconds + ".js";
+  _loaderHook = "dynloadhook" + seconds + "()";
+}
+
+YRHTMLStartKontext::~YRHTMLStartKontext() = default;
+
+void YRHTMLStartKontext::HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) { _queue(in, out); }
+
+void YRHTMLStartKontext::HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) { _queue(in, out); }
+
+void YRHTMLStartKontext::HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) { _queue(in, out); }
+
+void YRHTMLStartKontext::_queue(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
+  std::lock_guard<std::mutex> lock(_queueMutex);
+  _requests.emplace_back(&in, &out);
+  ++_inFlight;
+  YRSorvekJobAtttributes attributes;
+  attributes._jo_name = "HTTP request";
+  // The job does not carry its request: whichever job of this context runs
+  // first answers the oldest one, so answers keep the arrival order.
+  _scheduler->AddJob(
+      [this](YRSorvekJobParametersAndResult* parameters) {
+        ProcessRequest();
+        return parameters;
+      },
+      nullptr, attributes);
+}
+
+void YRHTMLStartKontext::ProcessRequest() {
+  {
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    if (_requests.empty()) return;
+    const auto [in, out] = _requests.front();
+    _requests.pop_front();
+    try {
+      switch (in->methodCode) {
+        case 0:
+          _HTMLGetIN(*in, *out);
+          break;
+        case 1:
+          _HTMLPostIN(*in, *out);
+          break;
+        case 2:
+          _HTMLMethod2IN(*in, *out);
+          break;
+        case 3:
+          _HTMLFrimoIN(*in, *out);
+          break;
+        default:
+          yrlog.Channel(5) << "HTTP request erroneous processed" << std::endl;
+          break;
+      }
+    } catch (const std::exception& failure) {
+      answer_failure(*out, failure.what());
+    } catch (...) {
+      answer_failure(*out, "unknown exception");
+    }
+  }
+  // Last, after the mutex is released: from here on the context may be deleted.
+  --_inFlight;
+}
+
+void YRHTMLStartKontext::_HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
+  std::cout << "YRHTMLStartKontext::_HTMLGetIN(...)" << std::endl;
+  yr_begin_response(out);
+  std::string name = "frimoid";
+  std::string frimoid;
+  if (in.GetParameter(name, frimoid)) {
+    yrlog.Channel(5) << "frimoid on request: " << frimoid << std::endl;
+  } else {
+    yrlog.Channel(5) << "no frimoid (1)" << std::endl;
+  }
+  yrlog.Channel(8) << "GET (incoming request) " << in.requestTarget << std::endl;
+  const std::string path = in.GetPath();
+  yrlog.Channel(5) << "no work function defined for " << path << std::endl;
+  yrlog.Channel(5) << "dynamicrequest: " << _dynamicScriptPath << std::endl;
+  if (!_answer_built_in(path, out)) _serve_file_or_program(in, out);
+  yr_complete_response(out);
+}
+
+int32_t YRHTMLStartKontext::_HTMLMethod2IN(YRHTMLinHeader&, YRHTMLoutHeader&) { return 0; }
+
+void YRHTMLStartKontext::_HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
+  yr_begin_response(out);
+  yrlog.Channel(8) << "POST (incoming request) " << in.requestTarget << std::endl;
+  _serve_file_or_program(in, out);
+  if (out.status >= 500) {
+    yrlog.Channel(5) << "\nAntwort: :Ende Antwort" << std::endl;
+    _answer_text(out, "", kMimeHtml, true);
+  }
+  yrlog.Channel(5) << "Response-Staus: " << out.status << std::endl;
+  yr_complete_response(out);
+}
+
+void YRHTMLStartKontext::_HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
+  yr_begin_response(out);
+  yrlog.Channel(8) << "FRIMO (incoming request) " << in.requestTarget << std::endl;
+  std::cout << "FRIMO (incoming request) " << in.requestTarget << std::endl;
+  // Only page workers answer this method, and the base has none.
+  out.status = 404;
+  yrlog.Channel(5) << "Response-Status: " << out.status << std::endl;
+  std::cout << "Response-Staus: " << out.status << std::endl;
+  yr_complete_response(out);
+}
+
+void YRHTMLStartKontext::DynamicScript(std::string& script) { script = kTestScript; }
+
+void YRHTMLStartKontext::SetDocumentRoot(const std::string& root) { _documentRoot = root; }
+
+void YRHTMLStartKontext::SetCgiBinPath(const std::string& path) { _cgiBinPath = path; }
+
+bool YRHTMLStartKontext::IsExpired() { return false; }
+
+bool YRHTMLStartKontext::ReservedQueryA() { return true; }
+
+bool YRHTMLStartKontext::ReservedQueryB() { return false; }
+
+bool YRHTMLStartKontext::ReservedQueryC() { return false; }
+
+int32_t YRHTMLStartKontext::_ServeFile(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
+  return yr_serve_file(in, out, _documentRoot, _cgiBinPath);
+}
+
+int32_t YRHTMLStartKontext::_RunCGI(YRHTMLinHeader& in, YRHTMLoutHeader& out, int32_t decision) {
+  return yr_run_cgi(in, out, decision);
+}
+
+std::string YRHTMLStartKontext::GetFrimoID() const {
+  for (const auto& [frimoid, value] : _ids) {
+    if (value == 0) return frimoid;
+  }
+  return "";
+}
+
+void YRHTMLStartKontext::SetIds(const std::map<std::string, int32_t>& ids) { _ids = ids; }
+
+void YRHTMLStartKontext::_answer_text(YRHTMLoutHeader& out, const std::string& text,
+                                      int32_t mimeKind, bool created) {
+  out.SetBody(text.data(), static_cast<uint32_t>(text.size()));
+  out.status = created ? 265 : 264;
+  out.BuildHeader(created ? 201 : 200, created ? "Created" : "OK", 0, mimeKind, 1);
+}
+
+bool YRHTMLStartKontext::_answer_built_in(const std::string& path, YRHTMLoutHeader& out) {
+  if (path == _dynamicScriptPath) {
+    std::string script;
+    DynamicScript(script);
+    script += "\n";
+    yrlog.Channel(6) << script << std::endl;
+    _answer_text(out, script, kMimeHtml, false);
+  } else if (path == _dynamicLoaderPath) {
+    const std::string loader = _loader_script();
+    yrlog.Channel(6) << loader << std::endl;
+    _answer_text(out, loader, kMimeJavaScript, false);
+  } else if (path == "/frimodhtml.js") {
+    _answer_text(out, frimo_dhtml_library(), kMimeJavaScript, false);
+  } else if (path == "/frimocss.css") {
+    _answer_text(out, frimo_style_sheet(), kMimeCss, false);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void YRHTMLStartKontext::_serve_file_or_program(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
+  const int32_t decision = _ServeFile(in, out);
+  if (decision < 200) _RunCGI(in, out, decision);
+}
+
+std::string YRHTMLStartKontext::_loader_script() const {
+  return "\nfunction " + _loaderHook + "\n{\n  LoadJavaScript(\"" + _dynamicScriptPath.substr(1) +
+         "?frimoid=" + GetFrimoID() + "\");\n  window.setTimeout(\"" + _loaderHook +
+         "\",1000);\n}\n";
+}

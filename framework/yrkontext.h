@@ -1,0 +1,104 @@
+#pragma once
+// The base of every context: the server-side state of one user's work. The
+// HTTP server hands a complete request to it through HTMLGetIN, HTMLPostIN
+// or HTMLFrimoIN; the context queues it and answers on a scheduler job of its
+// own, one request at a time in arrival order.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "foundation/yrdevice.h"
+#include "foundation/yrscheduler.h"
+#include "net/yrinheader.h"
+#include "net/yroutheader.h"
+
+class YRHTMLStartKontext : public YRDevice_w_queue {
+ public:
+  /// Kind: 0 the server's default context, 1 page contexts, 2 modal dialogs.
+  YRHTMLStartKontext(YRSorvekScheduler2* scheduler, uint32_t kind);
+  YRHTMLStartKontext(const YRHTMLStartKontext&) = delete;
+  YRHTMLStartKontext& operator=(const YRHTMLStartKontext&) = delete;
+  /// Requests still queued are not touched: their records belong to the server.
+  ~YRHTMLStartKontext() override;
+
+  /// Queue the request and return; the answer comes on an "HTTP request" job.
+  void HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  void HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  void HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+
+  /// Request handlers by method; each completes its response (state 2).
+  virtual void _HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  virtual int32_t _HTMLMethod2IN(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  virtual void _HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  virtual void _HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  /// The script served under the dynamic script path.
+  virtual void DynamicScript(std::string& script);
+  /// Answers the oldest queued request. A handler that throws still gets
+  /// its request answered (status 500) and leaves the context usable.
+  virtual void ProcessRequest();
+  virtual void SetDocumentRoot(const std::string& root);
+  virtual void SetCgiBinPath(const std::string& path);
+  virtual bool IsExpired();
+  virtual bool ReservedQueryA();
+  virtual bool ReservedQueryB();
+  virtual bool ReservedQueryC();
+
+  /// The static-file decision under the document root (200, 1, 2 or 404).
+  int32_t _ServeFile(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  /// Runs the program that decision 1 or 2 names; -1 for another decision.
+  int32_t _RunCGI(YRHTMLinHeader& in, YRHTMLoutHeader& out, int32_t decision);
+
+  /// The first frimoid with value 0 in the id map, or "".
+  std::string GetFrimoID() const;
+  /// The frimoids under which the server registers this context.
+  void SetIds(const std::map<std::string, int32_t>& ids);
+  const std::map<std::string, int32_t>& Ids() const { return _ids; }
+  /// Requests queued or being answered; a context with some must not be deleted.
+  int32_t RequestsInFlight() const { return _inFlight; }
+
+  YRSorvekScheduler2* Scheduler() const { return _scheduler; }
+  const std::string& DocumentRoot() const { return _documentRoot; }
+  const std::string& CgiBinPath() const { return _cgiBinPath; }
+  const std::string& DynamicScriptPath() const { return _dynamicScriptPath; }
+  const std::string& DynamicLoaderPath() const { return _dynamicLoaderPath; }
+  const std::string& LoaderHook() const { return _loaderHook; }
+  uint32_t Kind() const { return _kind; }
+
+ protected:
+  /// Answers a text as the whole response: 200 "OK" (status 264), or 201
+  /// "Created" (265) when created is set.
+  static void _answer_text(YRHTMLoutHeader& out, const std::string& text, int32_t mimeKind,
+                           bool created);
+  /// The built-in answers every context gives without a work function: the
+  /// dynamic script and loader, the script library and the style sheet. False
+  /// when the path is none of them.
+  bool _answer_built_in(const std::string& path, YRHTMLoutHeader& out);
+  /// A static file, else a CGI program, under the document root.
+  void _serve_file_or_program(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  /// The script that loads the dynamic script again every second.
+  std::string _loader_script() const;
+
+  /// Guards the request queue and serialises the handling of requests.
+  std::mutex _queueMutex;
+  /// The id map: the context's frimoid under value 0, further keys under 1.
+  std::map<std::string, int32_t> _ids;
+
+ private:
+  void _queue(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+
+  YRSorvekScheduler2* const _scheduler;
+  std::deque<std::pair<YRHTMLinHeader*, YRHTMLoutHeader*>> _requests;
+  std::string _documentRoot;
+  std::string _cgiBinPath;
+  YRDeviceRegistry _devices;
+  std::string _dynamicScriptPath;
+  std::string _dynamicLoaderPath;
+  std::string _loaderHook;
+  const uint32_t _kind;
+  std::atomic<int32_t> _inFlight{0};
+};

@@ -1,0 +1,130 @@
+#pragma once
+// One data source: a GET of an "http" URL over plain TCP, the reading of a
+// local file given by a "file" URL, or the writing of such a file. The fetch
+// runs in small steps, each waiting at most one poll of the connection, and
+// keeps a log of every request and response header it handles.
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "foundation/yrbytebuffer.h"
+#include "net/yriobuffer.h"
+#include "net/yrurl.h"
+
+class YRDataSourceRegistry;
+
+namespace yrclient {
+
+/// Bytes the receive buffer grows by; also what a file source reads per step.
+constexpr uint32_t kReceiveBufferStep = 16384;
+/// A response header (or multipart part header) that has not ended within
+/// this many bytes is refused, so a peer cannot make the buffer grow.
+constexpr uint32_t kMaxHeaderBytes = 8192;
+/// The largest document handed on: the checker holds it in memory.
+constexpr uint32_t kMaxDocumentBytes = 16u * 1024u * 1024u;
+/// Longest chunk-size line (size plus extensions) that is read.
+constexpr uint32_t kMaxChunkSizeLineBytes = 1024;
+/// Redirects followed before the fetch gives up.
+constexpr int32_t kMaxRedirects = 3;
+
+}  // namespace yrclient
+
+class YRDataSourceDescriptor {
+ public:
+  /// Results of Step; callers stop at any result above kMultipartProgress.
+  static constexpr int32_t kProgress = 1;
+  /// A redirect was followed: what the caller's buffer holds belongs to it.
+  static constexpr int32_t kRedirected = 2;
+  static constexpr int32_t kMultipartProgress = 3;
+  static constexpr int32_t kComplete = 4;
+  /// Nothing (more) can be fetched: the source is not readable or failed.
+  static constexpr int32_t kNothing = 5;
+
+  /// Parses the URL. User and password are dropped: nothing sends or reads
+  /// credentials, so none are kept.
+  /// Throws YRException for a URL that the parser refuses, a missing
+  /// registry, and control characters or blanks in host, path, query or
+  /// fragment (they would end up in the request).
+  YRDataSourceDescriptor(YRDataSourceRegistry* registry, const std::string& urlText,
+                         int32_t direction, const std::string& user, const std::string& password);
+  YRDataSourceDescriptor(const YRDataSourceDescriptor&) = delete;
+  YRDataSourceDescriptor& operator=(const YRDataSourceDescriptor&) = delete;
+  ~YRDataSourceDescriptor();
+
+  /// Connects (http) or opens the file. Throws YRException when the host
+  /// cannot be reached, the file cannot be opened or the kind is not served.
+  void Open();
+  /// One step of the fetch; body bytes are appended to `buffer`.
+  int32_t Step(YRByteBuffer& buffer);
+  /// For a complete response: kComplete, or kRedirected after connecting to
+  /// the redirect URL. Throws "too much redirections" on the fourth.
+  int32_t FollowRedirect();
+  /// For a file sink: writes the buffer's bytes to the file and empties it.
+  int32_t WriteToSink(YRByteBuffer& buffer);
+  /// The log of requests and headers since the last call.
+  std::string TakeResult();
+
+ private:
+  enum Flag : uint32_t {
+    kOpen = 1,
+    kSent = 2,
+    kLength = 4,
+    kFailed = 8,
+    kChunked = 16,
+    kMultipart = 32,
+  };
+  /// The flags without open and failed: what the next bytes are.
+  enum class ReadState : uint32_t {
+    Header = kSent,
+    LengthBody = kSent | kLength,
+    ChunkedBody = kSent | kChunked,
+    MultipartBody = kSent | kMultipart,
+  };
+
+  void _open_file();
+  void _connect();
+  int32_t _step_http(YRByteBuffer& buffer);
+  int32_t _step_file(YRByteBuffer& buffer);
+  void _send_request();
+  /// Flushes, then receives once; notes a connection that has ended.
+  void _receive_once();
+  void _take_input();
+  int32_t _read_state(YRByteBuffer& buffer);
+  int32_t _read_header(YRByteBuffer& buffer);
+  bool _take_redirect(const std::string& header);
+  bool _take_framing(const std::string& header);
+  int32_t _read_length_body(YRByteBuffer& buffer);
+  int32_t _read_chunked_body(YRByteBuffer& buffer);
+  int32_t _read_multipart_body(YRByteBuffer& buffer);
+  bool _at_closing_boundary() const;
+  /// Appends body bytes, counting them against the document limit.
+  void _deliver(YRByteBuffer& buffer, const void* bytes, uint32_t count);
+  bool _would_exceed_document(uint64_t more) const;
+  /// Sets failed and logs why; gives kNothing.
+  int32_t _fail(const std::string& why);
+  bool _has(uint32_t flag) const { return (_flags & flag) != 0; }
+
+  YRDataSourceRegistry* _registry;
+  YRURL _url;
+  std::unique_ptr<YRByteBuffer> _receive;
+  std::unique_ptr<std::ifstream> _inputFile;
+  std::unique_ptr<std::ofstream> _outputFile;
+  std::unique_ptr<YRStandardIOBufferTCPIP> _connection;
+  uint32_t _flags = 0;
+  // Bytes still expected: the rest of a Content-Length body, of the current
+  // chunk with its closing line end, or of the current multipart part.
+  uint32_t _remaining = 0;
+  // "--" and the multipart boundary of the response.
+  std::string _boundary;
+  YRURL _redirectUrl;
+  int32_t _status = 0;
+  int32_t _redirectCount = 0;
+  std::ostringstream _result;
+  // Body bytes (and part lengths) handed to callers so far.
+  uint64_t _documentBytes = 0;
+  // Why the current connection can bring nothing more; empty while it can.
+  std::string _connectionEnded;
+};

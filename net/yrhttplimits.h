@@ -1,0 +1,32 @@
+#pragma once
+// Sizes and time-outs of request reading, response sending and CGI programs,
+// each with the reason it exists.
+
+#include <cstdint>
+
+namespace yrhttp {
+
+/// A header not ended within this many bytes is refused (431): it is either
+/// garbage or an attempt to make the server buffer without end.
+constexpr uint32_t kMaxHeaderBytes = 8000;
+/// Header lines after this many are ignored.
+constexpr uint32_t kMaxHeaderLines = 100;
+/// A body announced larger than this is refused (413); the whole body is held
+/// in memory, and uploads of checked documents are far smaller.
+constexpr int64_t kMaxBodyBytes = 32 * 1024 * 1024;
+/// Bounds of the idle time a request may ask for with "Keep-Alive".
+constexpr int32_t kMinKeepAliveSeconds = 1;
+constexpr int32_t kMaxKeepAliveSeconds = 86400;
+/// A file body is queued in pieces of this size, so a large file never sits
+/// in memory whole.
+constexpr uint32_t kFileChunkBytes = 20480;
+/// A CGI program running longer is killed with its process group.
+constexpr int32_t kCgiTimeLimitMs = 30000;
+/// CGI output beyond this is cut off (and the program killed).
+constexpr uint32_t kCgiMaxOutputBytes = 32 * 1024 * 1024;
+/// One read of CGI output.
+constexpr uint32_t kCgiReadBytes = 65535;
+/// The CGI pipes are polled this often, so the time limit is noticed.
+constexpr int32_t kCgiPollMs = 20;
+
+}  // namespace yrhttp

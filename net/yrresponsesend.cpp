@@ -1,0 +1,153 @@
+// The sending half of the connection worker: takes a completed response,
+// settles its status and queues header and body in the connection's output.
+
+#include <algorithm>
+#include <ctime>
+
+#include "foundation/yrlog.h"
+#include "foundation/yrstring.h"
+#include "framework/yrkontext.h"
+#include "model/yrnotfoundpage.h"
+#include "net/yrhttplimits.h"
+#include "net/yrworker.h"
+
+namespace {
+
+
+// A header field as the access log shows it: without its line end.
+std::string log_field(const YRHTMLinHeader& request, const std::string& name) {
+  std::string value;
+  request.GetHeaderField(name, value);
+  return trim_right(value, "\r\n");
+}
+
+std::string property_or(const std::map<std::string, std::string>& properties,
+                        const std::string& key, const std::string& fallback) {
+  const auto found = properties.find(key);
+  return found == properties.end() ? fallback : found->second;
+}
+
+}  // namespace
+
+std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::SendResponse() {
+  std::lock_guard<std::mutex> lock(_stateMutex);
+  std::unique_ptr<YRWorkerResult> result;
+  if (_state == State::Dispatched && _response.state.load() == 2) result = _take_response();
+  if (_state == State::Taken) _settle_status();
+  if (_state == State::HeaderOut) _queue_header();
+  if (_state == State::BodyOut) _queue_body();
+  if (_state == State::Idle && _refusedStatus != 0) _errorFlags |= _refusedFlag;
+  return result;
+}
+
+std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::_take_response() {
+  _write_access_log();
+  yrlog.Channel(8) << "HTML response (to question): " << _request.requestTarget << std::endl;
+  // The keep-alive time counts from the answer, not from the dispatch: a
+  // long-running answer must not find its connection timed out.
+  _rearm_deadline();
+  _response.bytesSent = 0;
+
+  auto result = std::make_unique<YRWorkerResult>();
+  result->dropList = _response.DropIds();
+  result->ids = _response.ids;
+  result->context = _response.Context();
+  if (result->context != nullptr) {
+    result->context->SetIds(_response.ids);
+    _response.SetContext(nullptr);
+  }
+  _state = State::Taken;
+  return result;
+}
+
+void YRStandardWorkerObjectHTTP::_write_access_log() {
+  std::lock_guard<std::mutex> logLock(yrlog.Mutex());
+  const std::string referer = trim_right(_request.referer, "\r\n");
+  yrlog.Channel(4) << property_or(_properties, "host", "???") << " - "
+                   << property_or(_properties, "protocol", "") << " - ["
+                   << _request.requestTime.ToDateTimeString() << "] \""
+                   << log_field(_request, "#first_line") << "\" --> " << _response.status << " "
+                   << _response.contentLength << " \"" << (referer.empty() ? "-" : referer)
+                   << "\" \"" << log_field(_request, "user-agent") << "\"" << std::endl;
+}
+
+void YRStandardWorkerObjectHTTP::_set_not_found_page(int32_t code) {
+  YRHTML_ErrorMsg404 page("Error 404 - not found",
+                          "<h1>Error 404 - not found</h1>The requested page was not found or the "
+                          "project was timed out.",
+                          "/", "Startseite");
+  const std::string text = page.ToString();
+  _response.SetBody(text.data(), static_cast<uint32_t>(text.size()));
+  _response.BuildHeader(code, "not found", 0, 1, 1);
+}
+
+void YRStandardWorkerObjectHTTP::_settle_status() {
+  if (_response.status >= 400) _set_not_found_page(0);
+  if (_response.status == 264 || _response.status == 265) _response.status -= 64;
+  _state = State::HeaderOut;
+}
+
+void YRStandardWorkerObjectHTTP::_queue_header() {
+  std::lock_guard<std::mutex> outputLock(_connection->outputMutex);
+  YRByteBuffer& output = _connection->output;
+  if (_response.contentLength == 0) {
+    output.WriteChars(_response.headerText.data(), static_cast<uint32_t>(_response.headerText.size()));
+    _state = State::Idle;
+    return;
+  }
+  if (_response.bodyInMemory == 0) {
+    _fileStream.reset();
+    if (_response.status == 200) {
+      auto file = std::make_unique<std::ifstream>(_request.resolvedFile, std::ios::binary);
+      if (file->is_open()) {
+        _fileStream = std::move(file);
+        // Exactly what the header announced, whatever the file holds now.
+        _fileBytesLeft = static_cast<uint64_t>(std::max(0, _response.contentLength));
+      }
+    }
+    if (!_fileStream) {
+      if (_response.status == 200) _errorFlags |= kFileBodyBroken;
+      _set_not_found_page(404);
+    }
+  }
+  output.WriteChars(_response.headerText.data(), static_cast<uint32_t>(_response.headerText.size()));
+  _state = State::BodyOut;
+}
+
+void YRStandardWorkerObjectHTTP::_queue_body() {
+  if (_fileStream) {
+    _queue_file_chunk();
+    return;
+  }
+  std::lock_guard<std::mutex> outputLock(_connection->outputMutex);
+  const std::string& body = _response.Body();
+  const uint32_t sent = std::min<uint32_t>(_response.bytesSent, static_cast<uint32_t>(body.size()));
+  const uint32_t rest = static_cast<uint32_t>(body.size()) - sent;
+  _connection->output.WriteChars(body.data() + sent, rest);
+  _response.bytesSent = sent + rest;
+  _state = State::Idle;
+}
+
+// One piece per call: the manage request job flushes it before the next, so
+// the output never holds more than a piece of the file.
+void YRStandardWorkerObjectHTTP::_queue_file_chunk() {
+  std::lock_guard<std::mutex> outputLock(_connection->outputMutex);
+  const uint32_t wanted =
+      static_cast<uint32_t>(std::min<uint64_t>(_fileBytesLeft, yrhttp::kFileChunkBytes));
+  if (_chunk.size() < yrhttp::kFileChunkBytes) _chunk.resize(yrhttp::kFileChunkBytes);
+  _fileStream->read(_chunk.data(), wanted);
+  const auto got = static_cast<uint32_t>(_fileStream->gcount());
+  _connection->output.WriteChars(_chunk.data(), got);
+  _fileBytesLeft -= got;
+  _rearm_deadline();
+  if (got < wanted) {
+    // Shorter than announced: the length in the header cannot be kept.
+    yrlog.Channel(1) << "file shorter than announced: " << _request.resolvedFile << std::endl;
+    _errorFlags |= kFileBodyBroken;
+    _fileBytesLeft = 0;
+  }
+  if (_fileBytesLeft == 0) {
+    _fileStream.reset();
+    _state = State::Idle;
+  }
+}

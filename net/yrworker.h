@@ -1,0 +1,157 @@
+#pragma once
+// A connection's worker: reads each request from the connection's input,
+// hands it to a context, and queues the context's answer in the output. The
+// server jobs drive it: the manage job receives, reads and dispatches; the
+// manage request job sends and flushes.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "net/yrinheader.h"
+#include "net/yriobuffer.h"
+#include "net/yroutheader.h"
+#include "net/yrworkerresult.h"
+
+class YRHTMLStartKontext;
+
+/// The interface the server jobs see; owns the connection.
+class YRStandardWorkerObject {
+ public:
+  explicit YRStandardWorkerObject(YRStandardIOBuffer* connection);
+  YRStandardWorkerObject(const YRStandardWorkerObject&) = delete;
+  YRStandardWorkerObject& operator=(const YRStandardWorkerObject&) = delete;
+  /// Deletes the connection, which closes its socket.
+  virtual ~YRStandardWorkerObject();
+
+  /// One step of sending; a result only when a response has just been taken.
+  virtual std::unique_ptr<YRWorkerResult> SendResponse() { return nullptr; }
+  /// Hands a complete request to the context (or answers 404 without one).
+  virtual int32_t Dispatch(YRHTMLStartKontext*, bool) { return 0; }
+  /// No request in progress.
+  virtual bool IsIdle() { return false; }
+  virtual std::unique_ptr<YRWorkerResult> Send() { return SendResponse(); }
+  /// Reads what the input holds; complete tells whether a request waits for
+  /// dispatch. A result only for a request that carries "frimoid".
+  virtual std::unique_ptr<YRWorkerResult> ReadRequest(bool& complete,
+                                                      std::condition_variable* completionSignal);
+  virtual int32_t DispatchTo(YRHTMLStartKontext* context, bool toContext) {
+    return Dispatch(context, toContext);
+  }
+  /// 1 when there is something to read, 0 when nothing arrived; throws when
+  /// the connection has timed out or closed.
+  virtual int32_t Receive() { return _connection->Receive(); }
+  virtual void Flush() { _connection->Flush(); }
+  /// The connection is done with: closed, or ended after an error.
+  virtual bool IsFinished() { return false; }
+  /// Marks the connection closed.
+  virtual void Close() { _connection->closed = true; }
+
+  /// Gives up one job's hold; the new count, or 1 when none was held (so a
+  /// count that was never raised deletes nothing).
+  uint32_t _release();
+
+  YRStandardIOBuffer* Connection() const { return _connection; }
+
+  /// Guards jobCount.
+  std::mutex countMutex;
+  /// How many server jobs hold the worker; the last one deletes it.
+  uint32_t jobCount = 0;
+  /// Cleared to end the manage job's loop.
+  std::atomic<bool> running{true};
+
+ protected:
+  YRStandardIOBuffer* const _connection;
+};
+
+/// The HTTP/1.1 request state machine of one connection.
+class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
+ public:
+  /// The request states; sending runs 8 -> 9 -> 6 -> 4 -> 0.
+  enum class State : int32_t {
+    Idle = 0,
+    ReadingHeader = 1,
+    HeaderComplete = 2,
+    Complete = 3,
+    BodyOut = 4,
+    ReadingBody = 5,
+    HeaderOut = 6,
+    Dispatched = 8,
+    Taken = 9,
+  };
+  /// Why the connection ends once the current answer is out.
+  enum ErrorFlag : uint32_t {
+    kHeaderTooLong = 1,
+    kBadRequestLine = 2,
+    kRefused = 4,
+    kFileBodyBroken = 8,
+  };
+
+  /// Properties: "type", "host", "port", "protocol" of the connection.
+  YRStandardWorkerObjectHTTP(YRStandardIOBuffer* connection,
+                             std::map<std::string, std::string> properties);
+  ~YRStandardWorkerObjectHTTP() override;
+
+  std::unique_ptr<YRWorkerResult> SendResponse() override;
+  int32_t Dispatch(YRHTMLStartKontext* context, bool toContext) override;
+  bool IsIdle() override;
+  std::unique_ptr<YRWorkerResult> ReadRequest(bool& complete,
+                                              std::condition_variable* completionSignal) override;
+  /// Also reports a following request that is already buffered, so it is
+  /// read without waiting for more bytes; throws once the worker is finished.
+  int32_t Receive() override;
+  bool IsFinished() override;
+
+  /// MIME kind of a served path by its extension: 2 ".js", 3 ".css",
+  /// 1 ".htm*", 0 anything else.
+  static int32_t _file_kind(const std::string& path);
+
+  /// The records of the current request (tests and the access log read them).
+  YRHTMLinHeader& Request() { return _request; }
+  YRHTMLoutHeader& Response() { return _response; }
+  State CurrentState();
+  uint32_t ErrorFlags() const { return _errorFlags; }
+
+ private:
+  void _begin_request(uint32_t inputLength, std::condition_variable* completionSignal);
+  void _find_header_end(YRByteBuffer& input);
+  State _parse_header(const std::string& rawHeader, std::string& separator);
+  void _parse_request_line(const std::string& line);
+  void _read_header_values();
+  State _refuse(int32_t status, uint32_t flag);
+  void _read_body(YRByteBuffer& input);
+  std::unique_ptr<YRWorkerResult> _frimoid_result();
+  void _rearm_deadline();
+
+  std::unique_ptr<YRWorkerResult> _take_response();
+  void _write_access_log();
+  void _settle_status();
+  void _queue_header();
+  void _queue_body();
+  void _queue_file_chunk();
+  void _set_not_found_page(int32_t code);
+
+  State _state = State::Idle;
+  int64_t _bodyLeft = 0;
+  uint32_t _searchOffset = 0;
+  uint32_t _inputLengthSeen = 0;
+  YRHTMLoutHeader _response;
+  YRHTMLinHeader _request;
+  std::atomic<uint32_t> _errorFlags{0};
+  /// The answer status of a refused request (0: none); its flag is set
+  /// once the answer is queued.
+  int32_t _refusedStatus = 0;
+  uint32_t _refusedFlag = 0;
+  std::string _rawHeader;
+  std::unique_ptr<std::ifstream> _fileStream;
+  uint64_t _fileBytesLeft = 0;
+  std::vector<char> _chunk;
+  std::mutex _stateMutex;
+  std::map<std::string, std::string> _properties;
+};

@@ -1,0 +1,194 @@
+// Request framing and parsing of the connection worker, fed over a
+// socketpair in pieces as a browser's bytes arrive.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "net/support/worker_driver.h"
+
+namespace {
+
+using State = YRStandardWorkerObjectHTTP::State;
+
+// One receive and one read, as the manage job does them.
+bool ReceiveAndRead(WorkerDriver& driver, std::unique_ptr<YRWorkerResult>* result = nullptr) {
+  while (driver.worker->Receive() == 0) {
+  }
+  bool complete = false;
+  auto read = driver.worker->ReadRequest(complete, nullptr);
+  if (result != nullptr) *result = std::move(read);
+  return complete;
+}
+
+std::string Field(YRHTMLinHeader& request, const std::string& name) {
+  std::string value;
+  return request.GetHeaderField(name, value) ? value : "<absent>";
+}
+
+TEST(RequestReading, HeaderEndSplitAcrossReads) {
+  WorkerDriver driver(nullptr);
+  driver.peer.Send("GET /a HTTP/1.1\r\nHost: x\r\n");
+  EXPECT_FALSE(ReceiveAndRead(driver));
+  EXPECT_EQ(driver.worker->CurrentState(), State::ReadingHeader);
+  driver.peer.Send("\r\n");
+  EXPECT_TRUE(ReceiveAndRead(driver));
+  EXPECT_EQ(driver.worker->Request().path, "/a");
+  EXPECT_EQ(driver.worker->Request().host, "x\r");
+}
+
+TEST(RequestReading, BodyArrivingAsTwoAndThreeBytes) {
+  WorkerDriver driver(nullptr);
+  driver.peer.Send("POST /f HTTP/1.1\r\nContent-Length: 5\r\n\r\nab");
+  EXPECT_FALSE(ReceiveAndRead(driver));
+  EXPECT_EQ(driver.worker->CurrentState(), State::ReadingBody);
+  driver.peer.Send("cde");
+  EXPECT_TRUE(ReceiveAndRead(driver));
+  const YRByteBuffer& body = *driver.worker->Request().body;
+  ASSERT_EQ(body.Length(), 6u);
+  EXPECT_EQ(std::string(body.Data(), 6), std::string("abcde\0", 6));
+  EXPECT_EQ(Field(driver.worker->Request(), "Content-Length"), "5\r");
+  EXPECT_EQ(driver.worker->Request().contentLength, 5);
+}
+
+TEST(RequestReading, TargetsSplitIntoPathQueryAndFragment) {
+  struct Case {
+    std::string target, directory, fileName, path, query, anchor, hasAnchor;
+  };
+  const Case cases[] = {
+      {"/a/b.html?x=1#top", "/a", "b.html", "/a/b.html", "x=1", "top", "1"},
+      {"index.html", "", "index.html", "/index.html", "<absent>", "<absent>", "0"},
+      {"/", "", "", "/", "<absent>", "<absent>", "0"},
+      {"/d/?q=a?b#x#y", "/d", "", "/d/", "q=a?b#x", "y", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    WorkerDriver driver(nullptr);
+    driver.peer.Send("GET " + c.target + " HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(ReceiveAndRead(driver));
+    YRHTMLinHeader& request = driver.worker->Request();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.requestTarget, c.target);
+    EXPECT_EQ(request.protocol, "HTTP/1.1");
+    EXPECT_EQ(request.directory, c.directory);
+    EXPECT_EQ(request.fileName, c.fileName);
+    EXPECT_EQ(request.path, c.path);
+    EXPECT_EQ(request.GetPath(), c.path);
+    EXPECT_EQ(Field(request, "#allformdataget"), c.query);
+    EXPECT_EQ(Field(request, "#docanchor"), c.anchor);
+    EXPECT_EQ(Field(request, "#hasanchor"), c.hasAnchor);
+  }
+}
+
+TEST(RequestReading, FrimoidParameterGivesAResult) {
+  struct Case {
+    std::string request;
+    bool result;
+    std::string frimoid;
+  };
+  const Case cases[] = {
+      {"GET /x HTTP/1.1\r\n\r\n", false, ""},
+      {"POST /x HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+       "Content-Length: 8\r\n\r\nfrimoid=",
+       true, ""},
+      {"GET /x?a=1&frimoid=abc HTTP/1.1\r\n\r\n", true, "abc"},
+      {"POST /x HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+       "Content-Length: 11\r\n\r\nfrimoid=def",
+       true, "def"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    WorkerDriver driver(nullptr);
+    driver.peer.Send(c.request);
+    std::unique_ptr<YRWorkerResult> result;
+    ASSERT_TRUE(ReceiveAndRead(driver, &result));
+    ASSERT_EQ(result != nullptr, c.result);
+    if (result) {
+      EXPECT_EQ(result->frimoid, c.frimoid);
+    }
+  }
+}
+
+TEST(RequestReading, KeepAliveSetsTheDeadlineWithinBounds) {
+  struct Case {
+    std::string field;
+    int32_t seconds;
+  };
+  const Case cases[] = {
+      {"", 86400},
+      {"Keep-Alive: 300\r\n", 300},
+      {"Keep-Alive: timeout=5\r\n", 5},
+      {"Keep-Alive: timeout=7, max=100\r\n", 7},
+      {"Keep-Alive: 0\r\n", 1},
+      {"Keep-Alive: 99999999999999999999\r\n", 86400},
+      {"Keep-Alive: soon\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    WorkerDriver driver(nullptr);
+    driver.peer.Send("GET /k HTTP/1.1\r\n" + c.field + "\r\n");
+    ASSERT_TRUE(ReceiveAndRead(driver));
+    const int32_t before = static_cast<int32_t>(std::time(nullptr));
+    driver.worker->DispatchTo(nullptr, false);
+    const int32_t deadline = driver.connection->deadline;
+    EXPECT_GE(deadline, before + c.seconds);
+    EXPECT_LE(deadline, before + c.seconds + 2);
+  }
+}
+
+// Each refused request gets the server's error page with its status, and
+// its connection closes once the answer is out.
+TEST(RequestReading, BadRequestsAreAnsweredAndClosed) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string statusLine;
+  };
+  const Case cases[] = {
+      {"unknown method", "PUT /x HTTP/1.1\r\n\r\n", "HTTP/1.1 501 not found\r\n"},
+      {"target without protocol", "GET /x\r\n\r\n", "HTTP/1.1 400 not found\r\n"},
+      {"no request line", "\r\n\r\n", "HTTP/1.1 400 not found\r\n"},
+      {"8001 bytes without header end", "GET /" + std::string(8001, 'a'),
+       "HTTP/1.1 431 not found\r\n"},
+      {"body over the limit", "POST /x HTTP/1.1\r\nContent-Length: 2147483647\r\n\r\n",
+       "HTTP/1.1 413 not found\r\n"},
+      {"content length beyond 64 bits",
+       "POST /x HTTP/1.1\r\nContent-Length: 999999999999999999999999\r\n\r\n",
+       "HTTP/1.1 413 not found\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkerDriver driver(nullptr);
+    driver.peer.Send(c.bytes);
+    driver.Serve(1);
+    EXPECT_EQ(driver.worker, nullptr) << "the worker must be finished";
+    const std::string answer = driver.peer.Read();
+    EXPECT_EQ(answer.substr(0, c.statusLine.size()), c.statusLine);
+    EXPECT_NE(answer.find("<h1>Error 404 - not found</h1>"), std::string::npos);
+    EXPECT_TRUE(driver.peer.SeesClose());
+  }
+}
+
+TEST(RequestReading, HeaderOfExactly8000BytesWithItsEndIsRead) {
+  WorkerDriver driver(nullptr);
+  const std::string start = "GET /x HTTP/1.1\r\nX: ";
+  driver.peer.Send(start + std::string(8000 - start.size() - 4, 'v') + "\r\n\r\n");
+  driver.Serve(1);
+  ASSERT_NE(driver.worker, nullptr);
+  EXPECT_EQ(driver.peer.Read().substr(0, 22), "HTTP/1.1 404 not found");
+}
+
+TEST(RequestReading, HeaderLinesAreLowerCasedAndKeepTheirLineEnd) {
+  WorkerDriver driver(nullptr);
+  driver.peer.Send(
+      "GET /x HTTP/1.1\r\nUser-Agent:   probe/1\r\nno colon here\r\nReferer: http://r/\r\n\r\n");
+  ASSERT_TRUE(ReceiveAndRead(driver));
+  YRHTMLinHeader& request = driver.worker->Request();
+  EXPECT_EQ(request.headerFields["user-agent"], "probe/1\r");
+  EXPECT_EQ(request.referer, "http://r/\r");
+  EXPECT_EQ(request.hasReferer, 1);
+  EXPECT_TRUE(request.malformed);
+  EXPECT_EQ(request.headerFields["#first_line"], "GET /x HTTP/1.1");
+}
+
+}  // namespace

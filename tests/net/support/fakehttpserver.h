@@ -1,0 +1,55 @@
+#pragma once
+// A server on 127.0.0.1 that plays a script of answers: one answer per
+// accepted connection, in order. Each answer is a list of pieces written one
+// after another with a pause between them, so that the client reads them
+// apart. "{PORT}" in a piece is replaced by the server's port.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct FakeAnswer {
+  std::vector<std::string> pieces;
+  /// Close the connection after the last piece; otherwise it stays open
+  /// (silent) until the server is destroyed.
+  bool closeAfter = false;
+};
+
+class FakeHttpServer {
+ public:
+  explicit FakeHttpServer(std::vector<FakeAnswer> answers);
+  FakeHttpServer(const FakeHttpServer&) = delete;
+  FakeHttpServer& operator=(const FakeHttpServer&) = delete;
+  ~FakeHttpServer();
+
+  int32_t Port() const { return _port; }
+  /// "http://127.0.0.1:<port>" followed by `path`.
+  std::string Url(const std::string& path) const;
+  /// The request header of each connection so far (up to and with its empty line).
+  std::vector<std::string> Requests() const;
+  /// How many connections were accepted.
+  size_t Connections() const;
+
+ private:
+  void _serve();
+  bool _accept_one(int32_t& client);
+  std::string _read_request(int32_t client);
+  void _play(int32_t client, const FakeAnswer& answer);
+
+  std::vector<FakeAnswer> _answers;
+  int32_t _listener = -1;
+  int32_t _port = 0;
+  std::atomic<bool> _stop{false};
+  mutable std::mutex _mutex;
+  std::vector<std::string> _requests;
+  std::vector<int32_t> _openClients;
+  std::thread _thread;
+};
+
+/// The pieces as one answer that stays open after its last piece.
+FakeAnswer Answer(std::vector<std::string> pieces);
+/// The pieces as one answer that closes after its last piece.
+FakeAnswer ClosingAnswer(std::vector<std::string> pieces);
