@@ -40,6 +40,8 @@ YRHTMLStartKontext::YRHTMLStartKontext(YRSorvekScheduler2* scheduler, uint32_t k
 
 YRHTMLStartKontext::~YRHTMLStartKontext() = default;
 
+void yr_delete_kontext(YRHTMLStartKontext* kontext) { delete kontext; }
+
 void YRHTMLStartKontext::HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) { _queue(in, out); }
 
 void YRHTMLStartKontext::HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) { _queue(in, out); }
