@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -41,8 +42,9 @@ FakeProgramDirectory::~FakeProgramDirectory() {
   } else {
     unsetenv("PATH");
   }
-  std::string command = "rm -rf '" + _directory + "'";
-  if (std::system(command.c_str()) != 0) std::cerr << "could not remove " << _directory << "\n";
+  std::error_code failure;
+  std::filesystem::remove_all(_directory, failure);
+  if (failure) std::cerr << "could not remove " << _directory << "\n";
 }
 
 void FakeProgramDirectory::AddScript(const std::string& name, const std::string& body) {

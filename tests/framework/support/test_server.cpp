@@ -4,9 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <regex>
 #include <stdexcept>
 #include <thread>
 
@@ -64,10 +63,8 @@ TestServer::TestServer(uint32_t contextTimeOut) : _root(make_root()) {
 
 TestServer::~TestServer() {
   Stop();
-  std::string command = "rm -rf '" + _root + "'";
-  if (std::system(command.c_str()) != 0) {
-    // Left behind in /tmp; nothing to undo.
-  }
+  std::error_code ignored;  // left behind in /tmp at worst
+  std::filesystem::remove_all(_root, ignored);
 }
 
 double TestServer::Stop() {
@@ -91,7 +88,17 @@ void TestServer::AddProgram(const std::string& name, const std::string& script) 
 }
 
 std::string frimoid_in(const std::string& page) {
-  static const std::regex pattern("frimoid0x[0-9a-f]{32}wumrb");
-  std::smatch match;
-  return std::regex_search(page, match, pattern) ? match.str() : std::string();
+  static const std::string kPrefix = "frimoid0x";
+  static const std::string kSuffix = "wumrb";
+  constexpr size_t kDigits = 32;
+  for (size_t at = page.find(kPrefix); at != std::string::npos; at = page.find(kPrefix, at + 1)) {
+    const size_t digits = at + kPrefix.size();
+    if (digits + kDigits > page.size()) break;
+    if (page.compare(digits + kDigits, kSuffix.size(), kSuffix) != 0) continue;
+    const std::string hex = page.substr(digits, kDigits);
+    if (hex.find_first_not_of("0123456789abcdef") == std::string::npos) {
+      return page.substr(at, kPrefix.size() + kDigits + kSuffix.size());
+    }
+  }
+  return "";
 }
