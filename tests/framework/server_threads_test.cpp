@@ -84,6 +84,23 @@ TEST(Server, ServesFilesProgramsAndTheNotFoundPage) {
   }
 }
 
+// Refused requests never reach a context: the worker answers them itself.
+TEST(Server, RefusedRequestsGetTheNotFoundPageWithTheirStatus) {
+  TestServer server;
+  const std::pair<std::string, int> cases[] = {
+      {"\r\nHost: x\r\n\r\n", 400},
+      {"BREW /pot HTTP/1.1\r\nHost: x\r\n\r\n", 501},
+  };
+  for (const auto& [request, status] : cases) {
+    SCOPED_TRACE(status);
+    RawHttpConnection connection(server.Port());
+    connection.Send(request);
+    const RawResponse response = connection.Receive();
+    EXPECT_EQ(response.status, status);
+    EXPECT_NE(response.body.find("Error 404 - not found"), std::string::npos);
+  }
+}
+
 TEST(Server, KeepAliveServesRequestsOneAfterAnotherAndPipelined) {
   TestServer server;
   server.AddFile("a.txt", "A");
