@@ -12,6 +12,9 @@
 #include "net/yrnetlimits.h"
 #include "net/yrsocket.h"
 #include "net/yrworker.h"
+#ifdef YR_WITH_TLS
+#include "net/yrtcpserverssl.h"
+#endif
 
 namespace {
 constexpr int32_t kListenBacklog = 16;
@@ -28,7 +31,7 @@ YRInterfaceRecord::YRInterfaceRecord(const YRInterfaceRecord& other)
     : address(other.address),
       port(other.port),
       kind(other.kind),
-      device(other.device),
+      device(other.device.load()),
       options(other.options) {}
 
 YRInterfaceRecord::~YRInterfaceRecord() { delete device; }
@@ -100,6 +103,11 @@ YRFrimoInterfaceDevice* make_interface_device(const YRInterfaceRecord& record,
   switch (record.kind) {
     case YR_INTERFACE_HTTP:
       return new YRFrimoInterfaceDeviceHTTP(record.address, record.port, application);
+#ifdef YR_WITH_TLS
+    case YR_INTERFACE_HTTPS:
+      return new YRFrimoInterfaceDeviceHTTPS2(record.address, record.port, record.options,
+                                              application);
+#endif
     default:
       return nullptr;
   }

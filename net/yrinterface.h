@@ -3,6 +3,7 @@
 // with which protocol; the "interface" job turns it into a device, which
 // binds its socket and turns each accepted connection into a worker.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -32,7 +33,9 @@ class YRInterfaceRecord {
   /// As configured; the device holds the port actually bound.
   uint32_t port;
   uint32_t kind;
-  YRFrimoInterfaceDevice* device = nullptr;
+  /// Set by the record's "interface" job while the bind of another record
+  /// may look for its own device among all records.
+  std::atomic<YRFrimoInterfaceDevice*> device{nullptr};
   std::map<std::string, std::string> options;
 };
 
