@@ -5,24 +5,13 @@
 
 #include "foundation/yrdevice.h"
 #include "foundation/yrdrivermessage.h"
+#include "support/counted_message.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Counts destructions, to show where envelopes and their messages end.
-class CountedMessage : public YRMessage {
- public:
-  explicit CountedMessage(int* destroyed) : _destroyed(destroyed) {}
-  ~CountedMessage() override { ++*_destroyed; }
-  int32_t Type() const override { return 1; }
-  std::string Name() const override { return "counted"; }
-  uint32_t ExtraA() const override { return 0; }
-  uint32_t ExtraB() const override { return 0; }
-
- private:
-  int* _destroyed;
-};
+using CountedMessage = CountedMessageOf<int>;
 
 // Keeps what arrives instead of discarding it, and counts its hook calls.
 class KeepingDevice : public YRDevice_w_queue {

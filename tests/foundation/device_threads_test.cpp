@@ -6,21 +6,11 @@
 #include <vector>
 
 #include "foundation/yrdevice.h"
+#include "support/counted_message.h"
 
 namespace {
 
-class CountedMessage : public YRMessage {
- public:
-  explicit CountedMessage(std::atomic<int>* destroyed) : _destroyed(destroyed) {}
-  ~CountedMessage() override { ++*_destroyed; }
-  int32_t Type() const override { return 1; }
-  std::string Name() const override { return "counted"; }
-  uint32_t ExtraA() const override { return 0; }
-  uint32_t ExtraB() const override { return 0; }
-
- private:
-  std::atomic<int>* _destroyed;
-};
+using CountedMessage = CountedMessageOf<std::atomic<int>>;
 
 }  // namespace
 

@@ -23,6 +23,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A plain listener on 127.0.0.1 with the given backlog, for peers that must
+// not answer like the fake server; -1 when it cannot listen.
+int32_t RawLoopbackListener(int backlog, sockaddr_in& address) {
+  const int32_t listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  address = sockaddr_in{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      listen(listener, backlog) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (listener >= 0) close(listener);
+    return -1;
+  }
+  return listener;
+}
+
 std::string create_failure(const std::string& url, int32_t direction) {
   YRDataSourceRegistry registry;
   try {
@@ -113,14 +130,10 @@ TEST(DataSourceRegistryTest, CreateRefusesWhatItCannotFetch) {
 TEST(DataSourceRegistryTest, ConnectingGivesUpAfterTenSeconds) {
   // A listener whose queue is full drops further connection attempts, so a
   // connect to it hangs like one to a host that never answers.
-  const int32_t listener = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(listen(listener, 0), 0);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const int32_t listener = RawLoopbackListener(0, address);
+  ASSERT_GE(listener, 0);
+  const socklen_t length = sizeof(address);
   const int32_t queued = socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_EQ(connect(queued, reinterpret_cast<sockaddr*>(&address), length), 0);
 
@@ -149,14 +162,9 @@ TEST(DataSourceRegistryTest, UnknownIdentifiersGiveNothing) {
 }
 
 TEST(DataSourceRegistryTest, DestroyingTheRegistryClosesItsConnections) {
-  const int32_t listener = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const int32_t listener = RawLoopbackListener(4, address);
+  ASSERT_GE(listener, 0);
   const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
 
   auto registry = std::make_unique<YRDataSourceRegistry>();
