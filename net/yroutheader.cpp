@@ -125,24 +125,22 @@ void YRHTMLoutHeader::SetBody(const char* bytes, uint32_t size) { _body.assign(b
 
 void YRHTMLoutHeader::SetContent(const std::string& text) {
   _body = text;
-  if (_created == 1) {
-    status = 265;
-    BuildHeader(201, "Created", 0, 1, 1);
-  } else {
-    status = 264;
-    BuildHeader(200, "OK", 0, 1, 1);
-  }
+  _build_success_header(YR_MIME_TYPE_TEXT_HTML);
 }
 
 void YRHTMLoutHeader::SetContentBytes(const char* bytes, uint32_t length) {
   if (bytes == nullptr || length == 0) return;
   _body.assign(bytes, length);
+  _build_success_header(YR_MIME_TYPE_NONE);
+}
+
+void YRHTMLoutHeader::_build_success_header(int32_t mimeKind) {
   if (_created == 1) {
     status = 265;
-    BuildHeader(201, "Created", 0, 0, 1);
+    BuildHeader(201, "Created", 0, mimeKind, 1);
   } else {
     status = 264;
-    BuildHeader(200, "OK", 0, 0, 1);
+    BuildHeader(200, "OK", 0, mimeKind, 1);
   }
 }
 

@@ -79,6 +79,9 @@ class YRHTMLoutHeader {
   std::condition_variable* completionSignal = nullptr;
 
  private:
+  /// 200 (or 201 once created is set) for a body held in memory.
+  void _build_success_header(int32_t mimeKind);
+
   std::string _redirectTarget;
   std::string _body;
   YRHTMLStartKontext* _ownedContext = nullptr;
