@@ -11,6 +11,10 @@
 
 #include "css/yrcssproperty.h"
 
+/// The text of a failed declaration check when no softer text applies.
+inline constexpr char kCSSCheckFailedMessage[] =
+    "CSS property is not well assigned or has an syntax error.";
+
 class YRCSSInspector;
 
 /// Makes a new property object from one table row, tied to its inspector.
@@ -44,7 +48,8 @@ class YRCSSInspector {
   /// the value check, which normalises the caller's value in place.
   bool CheckProperty(const std::string& name, std::string& value) const;
   /// The softer text for properties not yet judged fully and for vendor
-  /// prefixes; otherwise the message passed in.
+  /// prefixes; otherwise the message passed in (callers pass
+  /// kCSSCheckFailedMessage when they have nothing more specific).
   std::string ErrorMessage(const std::string& name, const std::string& message) const;
 
  private:

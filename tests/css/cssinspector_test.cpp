@@ -57,6 +57,7 @@ TEST(CSSInspector, ChoosesErrorMessage) {
     EXPECT_EQ(inspector.ErrorMessage(name, kDefaultMessage), kDefaultMessage);
   }
   EXPECT_EQ(inspector.ErrorMessage("margin", "other"), "other");
+  EXPECT_STREQ(kCSSCheckFailedMessage, kDefaultMessage);
 }
 
 TEST(CSSInspector, ColourNamesAreLowerCase) {
