@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <set>
 #include <string>
 
@@ -157,6 +157,14 @@ TEST(CSSValueCheck, RemovesCommentsAndImportant) {
   EXPECT_EQ(remove_important("!IMPORTANT"), "!IMPORTANT");
 }
 
+// CPU time of this thread: unlike the wall clock, it does not grow with
+// the load of other programs on the machine.
+double ThreadCpuSeconds() {
+  timespec used{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + used.tv_nsec / 1e9;
+}
+
 std::string Repeated(const std::string& piece, std::size_t bytes) {
   std::string text;
   text.reserve(bytes + piece.size());
@@ -189,10 +197,10 @@ TEST(CSSValueCheck, LargeHostileValuesAreCheckedQuickly) {
   for (Case& c : cases) {
     SCOPED_TRACE(std::string(c.property) + ": " + c.value.substr(0, 12) + "...");
     const std::size_t givenSize = c.value.size();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuSeconds();
     EXPECT_EQ(inspector.CheckProperty(c.property, c.value), c.accepted);
     // Well under a second in the normal build; the bound leaves room for sanitizers.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(ThreadCpuSeconds() - start, 10.0);
     EXPECT_EQ(c.value.size(), c.rewrittenSize == 0 ? givenSize : c.rewrittenSize);
   }
 }
