@@ -43,9 +43,9 @@ TEST(HostileXML, ThousandsOfWarningsStayLinear) {
   YRDTD_XML grammar;
   GrammarStack stack;
   stack.push(&grammar);
-  const auto start = std::chrono::steady_clock::now();
+  const double start = thread_cpu_seconds();
   std::unique_ptr<YRDTDElementStruct> root(grammar.Kind("Document")->Parse(text, nullptr, stack));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, kGenerousBound);
+  EXPECT_LT(thread_cpu_seconds() - start, kGenerousCpuSeconds);
   EXPECT_EQ(root->warningtext,
             "WARNING: closing wrong tag (0); originally  <a href=\"#aroundline1\">around line "
             "1</a> vs /b <a href=\"#aroundline100001\">around line 100001</a>\n");

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,7 +11,13 @@
 #include "foundation/yrexception.h"
 #include "model/yrelement.h"
 
-inline constexpr auto kGenerousBound = std::chrono::seconds(30);
+/// Bound on the CPU time of one hostile parse; each takes well under a second
+/// in the normal build, the rest is room for the sanitizers.
+inline constexpr double kGenerousCpuSeconds = 30;
+
+/// CPU time of this thread: unlike the wall clock, it does not grow with the
+/// load of other programs on the machine.
+double thread_cpu_seconds();
 
 /// The piece, the given number of times.
 std::string repeated(const std::string& piece, size_t times);
@@ -29,7 +34,7 @@ struct Outcome {
 template <typename ParseHelper>
 Outcome parse_within_bound(ParseHelper& helper, const std::string& text) {
   Outcome outcome;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = thread_cpu_seconds();
   testing::internal::CaptureStdout();
   try {
     outcome.document = helper.Parse(text);
@@ -41,6 +46,6 @@ Outcome parse_within_bound(ParseHelper& helper, const std::string& text) {
     outcome.message = failure.what();
   }
   testing::internal::GetCapturedStdout();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, kGenerousBound);
+  EXPECT_LT(thread_cpu_seconds() - start, kGenerousCpuSeconds);
   return outcome;
 }
