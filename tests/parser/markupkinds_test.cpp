@@ -73,7 +73,7 @@ TEST(MarkupKinds, LeavesEndWhereTheyShould) {
       {"AttributeValue", "=  ", 0, kNoMatch},
       {"AttributeValue", " x", 0, kNoMatch},
       {"ProcInst", "<?x a?>b", 0, 7},
-      {"ProcInst", "<??>", 0, 4},
+      {"ProcInst", "<?" "?>", 0, 4},
       {"ProcInst", "<?>", 0, kNoMatch},  // the end is searched after "<?"
       {"ProcInst", "<?x", 0, kNoMatch},
       {"Comment", "<!-- a -->b", 0, 10},
