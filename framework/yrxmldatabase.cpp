@@ -73,11 +73,6 @@ void quote_double_quotes(YRXMLComplexElement* root) {
   }
 }
 
-std::string directory_of_file(const std::string& path) {
-  const std::string last = last_path_component(path);
-  return path.substr(0, path.rfind(last));
-}
-
 }  // namespace
 
 YRXMLDatabase::YRXMLDatabase(const std::string& baseElementName)
@@ -115,7 +110,6 @@ bool YRXMLDatabase::DBWriteToDisk(const std::string& path) {
 void YRXMLDatabase::DBReadFromDisk(const std::string& path,
                                    const YRMissingFileCallback& missingFile) {
   if (!file_exists(path) && missingFile) missingFile(path);
-  _directory = directory_of_file(path);
   YRDTDSet grammars;
   grammars.Add("XMLdocument", new YRDTD_XML());
   std::lock_guard<std::mutex> lock(_mutex);
@@ -191,13 +185,9 @@ void YRXMLDatabase::SetAttributeValue(YRXMLComplexElement* element, const std::s
   element->SetAttribute(name, escape_attribute_value(value));
 }
 
-void YRXMLDatabase::_require_base() {
-  if (_baseElementName.empty() || !_base) fail("the base element must have a length", __LINE__);
-}
-
 YRXMLComplexElement* YRXMLDatabase::_resolve_path(const std::string& path, bool create,
                                                   std::string& attribute) {
-  _require_base();
+  if (_baseElementName.empty() || !_base) fail("the base element must have a length", __LINE__);
   const YRStringList names = split_string(path, ".");
   if (names.size() < 2) fail("the element and attribute name can't be empty", __LINE__);
   if (create) {

@@ -67,26 +67,26 @@ class YRXMLDatabase {
                                 const std::string& value);
 
  protected:
-  /// Throws "the base element must have a length" without a base element.
-  void _require_base();
-  /// The element the path's element names lead to, or null; `attribute`
-  /// receives the last name. With `create` the missing elements are made.
-  YRXMLComplexElement* _resolve_path(const std::string& path, bool create,
-                                     std::string& attribute);
   /// A new element as the store makes them, appended to the parent.
   static YRXMLComplexElement* _append_element(YRXMLComplexElement* parent,
                                               const std::string& name);
+
+  std::string _baseElementName;
+  std::unique_ptr<YRXMLComplexElement> _document;
+  YRXMLComplexElement* _base = nullptr;  // inside _document
+  std::set<std::string> _holders;
+  std::mutex _mutex;
+
+ private:
+  /// The element the path's element names lead to, or null; `attribute`
+  /// receives the last name. With `create` the missing elements are made.
+  /// Throws "the base element must have a length" without a base element.
+  YRXMLComplexElement* _resolve_path(const std::string& path, bool create,
+                                     std::string& attribute);
   /// The element itself when it bears the name, else its first such child.
   static YRXMLComplexElement* _step(YRXMLComplexElement* element, const std::string& name);
   /// CollectByPath; the caller holds the lock.
   void _collect_by_path(const std::string& path, YRXMLElementList& list);
   /// The first project string variable of that name, or null; the caller holds the lock.
   YRXMLComplexElement* _find_string_variable(const std::string& name);
-
-  std::string _directory;  // of the file last read, separator included
-  std::string _baseElementName;
-  std::unique_ptr<YRXMLComplexElement> _document;
-  YRXMLComplexElement* _base = nullptr;  // inside _document
-  std::set<std::string> _holders;
-  std::mutex _mutex;
 };
