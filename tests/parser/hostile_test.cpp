@@ -2,8 +2,6 @@
 // mistakes. Each ends with the right answer, within a generous time.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "foundation/yrexception.h"
 #include "parser/support/hostile.h"
 #include "parser/support/xml_parse.h"
@@ -21,7 +19,7 @@ struct Outcome {
 // Parses the text within the time bound; what came back.
 Outcome parse_within_bound(XMLParse& xml, const std::string& text) {
   Outcome outcome;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = thread_cpu_seconds();
   testing::internal::CaptureStdout();
   try {
     outcome.document = xml.Parse(text);
@@ -33,7 +31,7 @@ Outcome parse_within_bound(XMLParse& xml, const std::string& text) {
     outcome.message = failure.what();
   }
   testing::internal::GetCapturedStdout();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, kGenerousBound);
+  EXPECT_LT(thread_cpu_seconds() - start, kGenerousCpuSeconds);
   return outcome;
 }
 
@@ -72,9 +70,9 @@ TEST(HostileXML, ThousandsOfWarningsStayLinear) {
   YRDTD_XML grammar;
   GrammarStack stack;
   stack.push(&grammar);
-  const auto start = std::chrono::steady_clock::now();
+  const double start = thread_cpu_seconds();
   std::unique_ptr<YRDTDElementStruct> root(grammar.Kind("Document")->Parse(text, nullptr, stack));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, kGenerousBound);
+  EXPECT_LT(thread_cpu_seconds() - start, kGenerousCpuSeconds);
   EXPECT_EQ(root->warningtext,
             "WARNING: closing wrong tag (0); originally  <a href=\"#aroundline1\">around line "
             "1</a> vs /b <a href=\"#aroundline100001\">around line 100001</a>\n");

@@ -2,8 +2,6 @@
 // lists, huge content. Each ends with the right answer within a generous time.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "foundation/yrexception.h"
 #include "parser/support/hostile.h"
 #include "parser/support/html_parse.h"
@@ -13,7 +11,7 @@ namespace {
 // Parses the page, or the failure, within the time bound.
 struct TimedParse {
   explicit TimedParse(const std::string& text) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = thread_cpu_seconds();
     try {
       page = html.Parse(text);
     } catch (YRException1I& positioned) {
@@ -22,7 +20,7 @@ struct TimedParse {
     } catch (const YRException& plain) {
       failure = plain.what();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kGenerousBound);
+    EXPECT_LT(thread_cpu_seconds() - start, kGenerousCpuSeconds);
   }
   HTMLParse html;
   std::unique_ptr<YRXMLComplexElement> page;
