@@ -2,38 +2,11 @@
 // mistakes. Each ends with the right answer, within a generous time.
 #include <gtest/gtest.h>
 
-#include "foundation/yrexception.h"
-#include "parser/support/hostile.h"
+#include "parser/support/hostile_parse.h"
 #include "parser/support/xml_parse.h"
 #include "parser/yrxmlgrammar.h"
 
 namespace {
-
-struct Outcome {
-  bool parsed = false;
-  std::string message;
-  int32_t position = -1;
-  std::unique_ptr<YRXMLComplexElement> document;
-};
-
-// Parses the text within the time bound; what came back.
-Outcome parse_within_bound(XMLParse& xml, const std::string& text) {
-  Outcome outcome;
-  const double start = thread_cpu_seconds();
-  testing::internal::CaptureStdout();
-  try {
-    outcome.document = xml.Parse(text);
-    outcome.parsed = true;
-  } catch (YRException1I& failure) {
-    outcome.message = failure.what();
-    outcome.position = failure.GetValue();
-  } catch (const YRException& failure) {
-    outcome.message = failure.what();
-  }
-  testing::internal::GetCapturedStdout();
-  EXPECT_LT(thread_cpu_seconds() - start, kGenerousCpuSeconds);
-  return outcome;
-}
 
 TEST(HostileXML, DeepNestingEndsAtTheLimit) {
   XMLParse xml;
@@ -70,9 +43,9 @@ TEST(HostileXML, ThousandsOfWarningsStayLinear) {
   YRDTD_XML grammar;
   GrammarStack stack;
   stack.push(&grammar);
-  const double start = thread_cpu_seconds();
+  const auto start = std::chrono::steady_clock::now();
   std::unique_ptr<YRDTDElementStruct> root(grammar.Kind("Document")->Parse(text, nullptr, stack));
-  EXPECT_LT(thread_cpu_seconds() - start, kGenerousCpuSeconds);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kGenerousBound);
   EXPECT_EQ(root->warningtext,
             "WARNING: closing wrong tag (0); originally  <a href=\"#aroundline1\">around line "
             "1</a> vs /b <a href=\"#aroundline100001\">around line 100001</a>\n");
