@@ -30,7 +30,7 @@ void YRDTDParser::DeleteTree() {
 
 YRXMLComplexElement* YRDTDParser::Parse(const std::string& text, YRDTDSet& set,
                                         const std::string& key, const std::string& rootKindName,
-                                        [[maybe_unused]] int dumpMode) {
+                                        int dumpMode) {
   for (auto& entry : set.grammars) {
     if (entry.second != nullptr) entry.second->dtdset = &set;
   }
@@ -42,7 +42,9 @@ YRXMLComplexElement* YRDTDParser::Parse(const std::string& text, YRDTDSet& set,
   YRDTDElement* rootKind = grammar->Kind(rootKindName);
   DeleteTree();
   ParseTree(text, *grammar, *rootKind);
-  return BuildResult(text, *rootKind);
+  YRXMLComplexElement* result = BuildResult(text, *rootKind);
+  if (result != nullptr && dumpMode == 2) DumpReOutput(text);
+  return result;
 }
 
 void YRDTDParser::ParseTree(const std::string& text, YRDTD& grammar, YRDTDElement& rootKind) {

@@ -8,6 +8,7 @@
 #include "parser/yrdtd.h"
 
 class YRXMLComplexElement;
+class YRDTDReOutput;
 
 class YRDTDParser {
  public:
@@ -33,6 +34,13 @@ class YRDTDParser {
   /// True when there is a tree, no node of it carries a warning, and every
   /// element it opened was closed: the document needed no repair.
   bool IsWellFormed() const;
+
+  /// Writes the tree of the last parse of `text` back through the writer, in
+  /// colour, with its warnings and CSS problems. True when a node was an error
+  /// or a style declaration was rejected; false, writing nothing, without a tree.
+  bool ReOutput(const std::string& text, YRDTDReOutput& writer);
+  /// Debug print of the tree's text to standard output (dump mode 2).
+  void DumpReOutput(const std::string& text) const;
 
   /// The tree of the last successful parse, or null. Owned.
   YRDTDElementStruct* root = nullptr;
