@@ -5,19 +5,11 @@
 #include <chrono>
 
 #include "foundation/yrexception.h"
+#include "parser/support/hostile.h"
 #include "parser/support/xml_parse.h"
 #include "parser/yrxmlgrammar.h"
 
 namespace {
-
-constexpr auto kGenerousBound = std::chrono::seconds(30);
-
-std::string repeated(const std::string& piece, size_t times) {
-  std::string text;
-  text.reserve(piece.size() * times);
-  for (size_t i = 0; i < times; ++i) text += piece;
-  return text;
-}
 
 struct Outcome {
   bool parsed = false;
