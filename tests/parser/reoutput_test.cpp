@@ -30,6 +30,17 @@ TEST(ReOutput, WithoutTreeWritesNothing) {
   EXPECT_EQ(list.str(), "");
 }
 
+TEST(ReOutput, DumpModeTwoPrintsTheTreesText) {
+  const std::string text = "<a k='v'>t u</a>\n";
+  XMLParse xml;
+  testing::internal::CaptureStdout();
+  std::unique_ptr<YRXMLComplexElement> document(
+      xml.parser.Parse(text, xml.set, "XMLdocument", "Document", 2));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "geparste Elemente (re-output):\n" + std::string(35, '-') + "\n" + text + "+++" +
+                std::string(32, '-') + "\n");
+}
+
 TEST(ReOutput, OneSpanPerNodeKind) {
   const std::string text = "<?pi x?>\n<a k='v' b>t u<!--c-->\n<b/></a>\n";
   const ReOutputResult out = xml_reoutput(text);
