@@ -1,4 +1,4 @@
-// Parses generated XML documents of 1, 2, 4 and 8 MiB through the front door
+// Parses generated XML documents and style sheets of 1, 2, 4 and 8 MiB through the front door
 // (tree and result objects) and prints MB/s for each; the rate should stay
 // about the same as the size doubles. Not a test. Run:
 //   cmake --build build/normal --target yrbench_parser && ./build/normal/bench/yrbench_parser
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/yrelement.h"
+#include "parser/yrcssgrammar.h"
 #include "parser/yrdtdparser.h"
 #include "parser/yrxmlgrammar.h"
 
@@ -29,20 +30,43 @@ std::string generated_document(size_t size) {
   return text + "</frimo>\n";
 }
 
-}  // namespace
+// A site-like style sheet: rules with several declarations, comments, value
+// lists and calls, and "@media" blocks holding rules.
+std::string generated_style_sheet(size_t size) {
+  std::string text = "/* generated */\n";
+  for (size_t item = 0; text.size() < size; ++item) {
+    const std::string n = std::to_string(item);
+    text += "#box" + n + " .title, a.link" + n + ":hover {\n  color: #3a3a3a;\n";
+    text += "  font-family: \"Helvetica Neue\", Arial, sans-serif; /* " + n + " */\n";
+    text += "  margin: 0 auto 1em; background: url(img/" + n + ".png) no-repeat;\n}\n";
+    if (item % 50 == 49) text += "@media print {\n  .box" + n + " { display: none; }\n}\n";
+  }
+  return text;
+}
 
-int main() {
-  std::printf("%8s %10s %10s\n", "MiB", "seconds", "MB/s");
+// Parses texts of 1, 2, 4 and 8 MiB made by the generator with a new grammar
+// under the key, and prints the rate for each.
+void measure(const char* title, std::string (*generate)(size_t), YRDTD* (*makeGrammar)(),
+             const char* key, const char* rootKind) {
+  std::printf("%s\n%8s %10s %10s\n", title, "MiB", "seconds", "MB/s");
   for (const size_t mebibytes : {1u, 2u, 4u, 8u}) {
-    const std::string text = generated_document(mebibytes << 20);
+    const std::string text = generate(mebibytes << 20);
     YRDTDSet set;
-    set.Add("XMLdocument", new YRDTD_XML());
+    set.Add(key, makeGrammar());
     YRDTDParser parser;
     const auto start = std::chrono::steady_clock::now();
-    std::unique_ptr<YRXMLComplexElement> document(
-        parser.Parse(text, set, "XMLdocument", "Document", 0));
+    std::unique_ptr<YRXMLComplexElement> document(parser.Parse(text, set, key, rootKind, 0));
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("%8zu %10.3f %10.1f\n", mebibytes, took.count(), text.size() / 1e6 / took.count());
   }
+}
+
+}  // namespace
+
+int main() {
+  measure("XML documents", generated_document, [] { return static_cast<YRDTD*>(new YRDTD_XML()); },
+          "XMLdocument", "Document");
+  measure("style sheets", generated_style_sheet,
+          [] { return static_cast<YRDTD*>(new YRDTD_CSS()); }, "CSSdocument", "DocumentCSS");
   return 0;
 }

@@ -2,40 +2,11 @@
 // mistakes. Each ends with the right answer, within a generous time.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
-#include "foundation/yrexception.h"
-#include "parser/support/hostile.h"
+#include "parser/support/hostile_parse.h"
 #include "parser/support/xml_parse.h"
 #include "parser/yrxmlgrammar.h"
 
 namespace {
-
-struct Outcome {
-  bool parsed = false;
-  std::string message;
-  int32_t position = -1;
-  std::unique_ptr<YRXMLComplexElement> document;
-};
-
-// Parses the text within the time bound; what came back.
-Outcome parse_within_bound(XMLParse& xml, const std::string& text) {
-  Outcome outcome;
-  const auto start = std::chrono::steady_clock::now();
-  testing::internal::CaptureStdout();
-  try {
-    outcome.document = xml.Parse(text);
-    outcome.parsed = true;
-  } catch (YRException1I& failure) {
-    outcome.message = failure.what();
-    outcome.position = failure.GetValue();
-  } catch (const YRException& failure) {
-    outcome.message = failure.what();
-  }
-  testing::internal::GetCapturedStdout();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, kGenerousBound);
-  return outcome;
-}
 
 TEST(HostileXML, DeepNestingEndsAtTheLimit) {
   XMLParse xml;

@@ -1,0 +1,42 @@
+#pragma once
+// Parsing what a hostile page could carry within a generous time, and
+// keeping what came back.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/yrexception.h"
+#include "model/yrelement.h"
+#include "parser/support/hostile.h"
+
+struct Outcome {
+  bool parsed = false;
+  std::string message;
+  int32_t position = -1;
+  std::unique_ptr<YRXMLComplexElement> document;
+};
+
+/// Parses the text with the parse helper (XMLParse, CSSParse) within the
+/// time bound, its standard output swallowed; what came back.
+template <typename ParseHelper>
+Outcome parse_within_bound(ParseHelper& helper, const std::string& text) {
+  Outcome outcome;
+  const auto start = std::chrono::steady_clock::now();
+  testing::internal::CaptureStdout();
+  try {
+    outcome.document = helper.Parse(text);
+    outcome.parsed = true;
+  } catch (YRException1I& failure) {
+    outcome.message = failure.what();
+    outcome.position = failure.GetValue();
+  } catch (const YRException& failure) {
+    outcome.message = failure.what();
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kGenerousBound);
+  return outcome;
+}
