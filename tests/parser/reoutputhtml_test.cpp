@@ -11,9 +11,7 @@
 namespace {
 
 ReOutputResult html_reoutput(const std::string& text) {
-  HTMLParse html;
-  html.Parse(text);
-  return reoutput(html.parser, text);
+  return check_document(text, "HTMLdocument", "Document");
 }
 
 TEST(HTMLReOutput, ElementErrorTurnsTheRestIntoErrors) {
@@ -37,7 +35,7 @@ TEST(HTMLReOutput, ScriptTextIsOneSpan) {
 
 // Guards: a checked page must not get its own elements, attributes or script
 // into the checker's page through its text, attribute values, comments, close
-// tags or style attributes, nor through the warnings that quote it.
+// tags, style attributes or style sheets, nor through the warnings that quote it.
 TEST(HTMLReOutput, DocumentMarkupNeverBecomesLive) {
   const std::string page =
       "<html><body title=\"&quot;><script>alert(0)</script>\">\n"
@@ -46,11 +44,16 @@ TEST(HTMLReOutput, DocumentMarkupNeverBecomesLive) {
       "<!-- \"><script>alert(3)</script> -->\n"
       "<div style='color:red;x:\"><script>alert(4)</script>'></div>\n"
       "<span></p onerror=alert(5)></span>\n"
+      "<style>a{color:red}/* </style><script>alert(6)</script> */\n"
+      "b{x:'\"><embed src=w>'}</style>\n"
       "<ul>\"><object data=z></ul>\n"
       "</body></html>\n";
   const ReOutputResult out = html_reoutput(page);
   EXPECT_TRUE(out.flagged);
   EXPECT_NE(out.list.find("/p onerror=alert(5)"), std::string::npos);  // a warning quotes it
+  EXPECT_NE(out.code.find(span("frimoComment",
+                               "/* &lt;/style&gt;&lt;script&gt;alert(6)&lt;/script&gt; */")),
+            std::string::npos);
 
   // The output as the checker's page holds it, parsed again with our own parser.
   const std::string shown =

@@ -1,9 +1,16 @@
 #include "parser/support/reoutput.h"
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <sstream>
 
 #include "foundation/yrstring.h"
+#include "model/yrelement.h"
+#include "parser/yrcssgrammar.h"
 #include "parser/yrreoutput.h"
+#include "parser/yrstandardgrammars.h"
+#include "parser/yrtextgrammar.h"
 
 ReOutputResult reoutput(YRDTDParser& parser, const std::string& text) {
   std::ostringstream code;
@@ -17,6 +24,28 @@ ReOutputResult reoutput(YRDTDParser& parser, const std::string& text) {
   result.problems = writer.problems;
   result.lineNumber = writer.lineNumber;
   return result;
+}
+
+void add_checker_grammars(YRDTDSet& set) {
+  add_standard_grammars(set);
+  set.Add("CSSdocument", new YRDTD_CSS());
+  set.Add("Textdocument", new YRDTD_Text());
+}
+
+ReOutputResult check_document(const std::string& text, const std::string& key,
+                              const std::string& rootKind) {
+  YRDTDSet set;
+  add_checker_grammars(set);
+  YRDTDParser parser;
+  testing::internal::CaptureStdout();
+  try {
+    std::unique_ptr<YRXMLComplexElement> result(parser.Parse(text, set, key, rootKind, 0));
+  } catch (...) {
+    testing::internal::GetCapturedStdout();
+    throw;
+  }
+  testing::internal::GetCapturedStdout();
+  return reoutput(parser, text);
 }
 
 std::string plain_prefix(const std::string& number) {

@@ -20,6 +20,14 @@ struct ReOutputResult {
 /// ReOutput of the parser's last tree over `text` with a fresh writer.
 ReOutputResult reoutput(YRDTDParser& parser, const std::string& text);
 
+/// The checker's seven grammars: the standard ones, "CSSdocument" and "Textdocument".
+void add_checker_grammars(YRDTDSet& set);
+/// Parses the text as the checker does ("HTMLdocument" and "Document", or
+/// "CSSdocument" and "DocumentCSS") and writes it back; the parse's standard
+/// output is swallowed and its exceptions pass through.
+ReOutputResult check_document(const std::string& text, const std::string& key,
+                              const std::string& rootKind);
+
 /// The prefix of a plain numbered line: `<span class="frimolinenbr" >001&nbsp;|&nbsp;</span>`.
 std::string plain_prefix(const std::string& number);
 /// The prefix of an anchored line: `<a href="#" name="aroundline1">001</a>&nbsp;|&nbsp;`.
