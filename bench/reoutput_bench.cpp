@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/yrexception.h"
 #include "framework/support/raw_http.h"
 #include "model/yrelement.h"
+#include "parser/yrcssgrammar.h"
 #include "parser/yrdtdparser.h"
 #include "parser/yrreoutput.h"
 #include "parser/yrstandardgrammars.h"
@@ -77,7 +79,8 @@ double check_seconds(const std::string& text, const std::string& key,
   for (int round = 0; round < kRounds; ++round) {
     const auto start = std::chrono::steady_clock::now();
     YRDTDSet set;
-    add_standard_grammars(set);
+    add_standard_grammars(set);  // the checker's seven grammars
+    set.Add("CSSdocument", new YRDTD_CSS());
     set.Add("Textdocument", new YRDTD_Text());
     YRDTDParser parser;
     std::unique_ptr<YRXMLComplexElement> result(parser.Parse(text, set, key, rootKind, 0));
@@ -122,6 +125,7 @@ std::vector<double> csstree_seconds(const std::vector<std::string>& sheets) {
 }  // namespace
 
 int main() {
+  setvbuf(stdout, nullptr, _IOLBF, 0);  // rows appear as they are measured
   std::printf("%-28s %8s %9s %9s\n", "document", "MB", "seconds", "MB/s");
   for (const size_t mebibytes : {1u, 2u, 4u, 8u}) {
     const std::string page = generated_page(mebibytes << 20);
@@ -140,8 +144,14 @@ int main() {
   std::vector<double> ours;
   for (const std::string& sheet : sheets) {
     const std::string css = read_file(sheet);
-    ours.push_back(check_seconds(css, "CSSdocument", "DocumentCSS"));
-    print_row(std::filesystem::path(sheet).filename().string(), css.size(), ours.back());
+    const std::string name = std::filesystem::path(sheet).filename().string();
+    try {
+      ours.push_back(check_seconds(css, "CSSdocument", "DocumentCSS"));
+      print_row(name, css.size(), ours.back());
+    } catch (const YRException& failure) {
+      std::printf("%-28s does not parse: %s\n", name.c_str(), failure.what());
+      ours.push_back(0);
+    }
   }
 
   const std::vector<double> theirs = csstree_seconds(sheets);
@@ -152,9 +162,10 @@ int main() {
   std::printf("\n%-28s %9s %9s %7s\n", "csstree-validator", "seconds", "MB/s", "ratio");
   for (size_t i = 0; i < sheets.size(); ++i) {
     const double bytes = static_cast<double>(std::filesystem::file_size(sheets[i]));
-    std::printf("%-28s %9.3f %9.1f %6.1fx\n",
-                std::filesystem::path(sheets[i]).filename().string().c_str(), theirs[i],
-                bytes / 1e6 / theirs[i], theirs[i] / ours[i]);
+    std::printf("%-28s %9.3f %9.1f", std::filesystem::path(sheets[i]).filename().string().c_str(),
+                theirs[i], bytes / 1e6 / theirs[i]);
+    if (ours[i] > 0) std::printf(" %6.1fx", theirs[i] / ours[i]);
+    std::printf("\n");
   }
   return 0;
 }

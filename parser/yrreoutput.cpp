@@ -1,7 +1,5 @@
 #include "parser/yrreoutput.h"
 
-#include <iomanip>
-
 #include "foundation/yrstring.h"
 #include "parser/yrparsemessages.h"
 
@@ -29,16 +27,12 @@ std::string escape_document_text(const std::string& bytes) {
 YRDTDReOutput::YRDTDReOutput(std::ostream* codeOut, std::ostream* errorListOut, int lineNumber)
     : codeOut(codeOut), errorListOut(errorListOut), lineNumber(lineNumber) {}
 
-void YRDTDReOutput::_clear_stream(std::ostringstream& stream) {
-  stream.str(std::string());
-  stream.clear();
-}
-
 void YRDTDReOutput::BeginLineIfDue() {
   if (!atLineStart) return;
   if (lineOpen) EndLine();
   ++lineNumber;
-  numberStream << std::setw(3) << std::setfill('0') << lineNumber;
+  lineNumberText = std::to_string(lineNumber);
+  if (lineNumberText.size() < 3) lineNumberText.insert(0, 3 - lineNumberText.size(), '0');
   atLineStart = false;
   lineOpen = true;
 }
@@ -48,8 +42,12 @@ void YRDTDReOutput::WriteSpan(const std::string& cls, const std::string& text, i
   // Titles come from messages that may quote the document.
   const std::string titleAttribute =
       title.empty() ? std::string() : "title=\"" + escape_markup(title) + "\" ";
+  const auto append_span = [&](const std::string& spanClass, size_t from, size_t to) {
+    lineHtml.append("<span class=\"").append(spanClass).append("\" ").append(titleAttribute);
+    lineHtml.append(">").append(text, from, to - from).append("</span>");
+  };
   if (lineMode == 0) {
-    lineStream << "<span class=\"" << cls << "\" " << titleAttribute << ">" << text << "</span>";
+    append_span(cls, 0, text.size());
     return;
   }
   if (text.empty()) return;
@@ -66,13 +64,10 @@ void YRDTDReOutput::WriteSpan(const std::string& cls, const std::string& text, i
     BeginLineIfDue();
     if (firstPiece && !title.empty()) lineError = true;
     firstPiece = false;
-    lineStream << "<span class=\"" << (oneShotClass.empty() ? cls : oneShotClass) << "\" "
-               << titleAttribute << ">";
-    lineStream.write(text.data() + pieceStart, static_cast<std::streamsize>(pieceEnd - pieceStart));
-    lineStream << "</span>";
+    append_span(oneShotClass.empty() ? cls : oneShotClass, pieceStart, pieceEnd);
     oneShotClass.clear();
     if (endsLine) {
-      lineStream << '\n';
+      lineHtml += '\n';
       atLineStart = true;
     }
     pieceStart = pieceEnd + (endsLine ? 1 : 0);
@@ -82,28 +77,31 @@ void YRDTDReOutput::WriteSpan(const std::string& cls, const std::string& text, i
 void YRDTDReOutput::EndLine() {
   ReOutputLine line;
   if (lineOpen) {
-    line.numberText = numberStream.str();
+    line.numberText = std::move(lineNumberText);
     line.error = lineError;
   }
-  line.html = lineStream.str();
+  line.html = std::move(lineHtml);
   lineError = false;
   lines.push_back(std::move(line));
-  _clear_stream(numberStream);
-  _clear_stream(lineStream);
+  lineNumberText.clear();
+  lineHtml.clear();
 }
 
 void YRDTDReOutput::WriteLines() {
+  std::string prefix;
   for (const ReOutputLine& line : lines) {
     const std::string number = trim_left(line.numberText, " 0");
     const bool anchored = !line.numberText.empty() &&
                           (line.error || referencedLines.count(number) > 0);
     if (anchored) {
-      *codeOut << "<a href=\"#\" name=\"aroundline" << number << "\">" << line.numberText
-               << "</a>&nbsp;|&nbsp;";
+      prefix.assign("<a href=\"#\" name=\"aroundline").append(number).append("\">");
+      prefix.append(line.numberText).append("</a>&nbsp;|&nbsp;");
     } else {
-      *codeOut << "<span class=\"frimolinenbr\" >" << line.numberText << "&nbsp;|&nbsp;</span>";
+      prefix.assign("<span class=\"frimolinenbr\" >").append(line.numberText);
+      prefix.append("&nbsp;|&nbsp;</span>");
     }
-    *codeOut << line.html;
+    codeOut->write(prefix.data(), static_cast<std::streamsize>(prefix.size()));
+    codeOut->write(line.html.data(), static_cast<std::streamsize>(line.html.size()));
   }
 }
 

@@ -4,10 +4,8 @@
 // CSS checks found, keyed by the line they are on.
 
 #include <map>
-#include <memory>
 #include <ostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,13 +39,12 @@ class YRDTDReOutput {
   void WriteLines();
   /// Writes the warning as a list item and notes the lines it links to.
   void WriteErrorItem(const std::string& text);
-  static void _clear_stream(std::ostringstream& stream);
 
   std::vector<ReOutputLine> lines;
   std::ostream* codeOut;
   std::ostream* errorListOut;
-  std::ostringstream numberStream;  // number of the line in progress
-  std::ostringstream lineStream;    // HTML of the line in progress
+  std::string lineNumberText;       // number of the line in progress
+  std::string lineHtml;             // HTML of the line in progress
   bool lineOpen = false;            // a line number was ever written
   bool lineError = false;           // the line in progress holds an error span
   int lineNumber;                   // number of the last line begun

@@ -9,15 +9,26 @@ namespace {
 
 const char kUnreadTextMessage[] = "the parser did not read the text from here on.";
 
+// Kind names the walk treats apart; compared as strings, which tells most
+// names apart by their length.
+const std::string kAttributeName = "AttributeName";
+const std::string kAttributeValue = "AttributeValue";
+const std::string kComment = "comment";
+const std::string kCommentMark = "whitespaceextcss";
+const std::string kProperty = "property";
+const std::string kSelectors = "selectors";
+const std::string kValue = "value";
+const std::string kValueSet = "valueset";
+
 // Write pass, one node before its children.
 void write_node(YRReOutputWalk& walk, YRDTDElementStruct& node) {
   if (node.posend == node.posstart) {
     // Containers and implicit closes have no text; an error text of theirs is not shown.
-    if (node.name == "valueset") check_value_set(walk, node);
+    if (node.name == kValueSet) check_value_set(walk, node);
     return;
   }
   const std::string own = node.SourceText(walk.text);
-  if (node.name == "AttributeName" && own == "style") walk.styleNext = 1;
+  if (node.name == kAttributeName && own == "style") walk.styleNext = 1;
 
   if (!node.errortext.empty() || walk.errorMode) {
     // After the first error the rest of the document is shown as error text.
@@ -25,16 +36,16 @@ void write_node(YRReOutputWalk& walk, YRDTDElementStruct& node) {
     walk.errorMode = true;
     return;
   }
-  if (node.name == "AttributeValue" && walk.styleNext == 1) {
+  if (node.name == kAttributeValue && walk.styleNext == 1) {
     walk.styleNext = 0;
     write_style_attribute(walk, node, own);
-  } else if (node.name == "comment" || node.name == "whitespaceextcss") {
+  } else if (node.name == kComment || node.name == kCommentMark) {
     walk.WriteSpan("frimoComment", own);
-  } else if (node.name == "property") {
+  } else if (node.name == kProperty) {
     write_property(walk, node, own);
-  } else if (node.name == "value") {
+  } else if (node.name == kValue) {
     write_value(walk, node, own);
-  } else if (node.name == "selectors") {
+  } else if (node.name == kSelectors) {
     walk.WriteSpan("frimoCSSSelectorStyle", own);
   } else {
     walk.WriteSpan("frimo" + node.name, own);
@@ -91,16 +102,19 @@ void reoutput_node(YRDTDElementStruct* node, const std::string& text, YRDTDReOut
   for_each_node(
       node, [&walk](YRDTDElementStruct* visited) { write_node(walk, *visited); },
       [&writer](YRDTDElementStruct* visited) {
-        if (visited->name == "valueset") writer.valueOk = false;
+        if (visited->name == kValueSet) writer.valueOk = false;
       });
 }
 
 void reoutput_unread_tail(YRDTDElementStruct* root, const std::string& text,
                           YRDTDReOutput& writer) {
+  // Nodes follow each other in text order, so the last node of the tree
+  // (last child of last child ...) holds its last byte.
   size_t treeEnd = 0;
-  for_each_node(
-      root, [&treeEnd](YRDTDElementStruct* node) { treeEnd = std::max<size_t>(treeEnd, node->posend); },
-      [](YRDTDElementStruct*) {});
+  for (const YRDTDElementStruct* node = root; node != nullptr;
+       node = node->children.empty() ? nullptr : node->children.back()) {
+    treeEnd = std::max<size_t>(treeEnd, node->posend);
+  }
   if (treeEnd >= text.size()) return;
   bool errorMode = false;
   int styleNext = 0;
