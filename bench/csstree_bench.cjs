@@ -1,6 +1,7 @@
 // Times csstree-validator on style sheets for the re-output benchmark.
 // Arguments: the folder it was installed into, the number of rounds, then the
-// sheets. Prints, per sheet, the best time in seconds of those rounds.
+// sheets. Prints, per sheet, the least CPU time in seconds (user and system,
+// all threads of the process) of those rounds.
 const fs = require('fs');
 const path = require('path');
 const { createRequire } = require('module');
@@ -13,9 +14,10 @@ for (const sheet of sheets) {
   const css = fs.readFileSync(sheet, 'utf8');
   let best = Infinity;
   for (let round = 0; round < rounds; ++round) {
-    const start = process.hrtime.bigint();
+    const start = process.cpuUsage();
     validate(css, sheet);
-    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
+    const used = process.cpuUsage(start);
+    best = Math.min(best, (used.user + used.system) / 1e6);
   }
   console.log(best);
 }

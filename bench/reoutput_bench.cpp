@@ -3,12 +3,14 @@
 // and 8 MiB (the rate should stay about the same as the size doubles), a page
 // of 1 MB with 10,000 warnings, and the published style sheets in bench/data.
 // When node is present, csstree-validator (installed with npm into the build
-// folder on first use) checks the same style sheets, for comparison. Not a
-// test. Run:
+// folder on first use) checks the same style sheets, for comparison. Times
+// are CPU seconds of the process, best of three, so that other work on a
+// shared machine counts as little as it can. Not a test. Run:
 //   cmake --build build/normal --target yrbench_reoutput && ./build/normal/bench/yrbench_reoutput
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -72,12 +74,18 @@ std::string read_file(const std::string& path) {
   return content.str();
 }
 
-// Seconds for the checker's work on the document, best of kRounds.
+double cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// CPU seconds for the checker's work on the document, best of kRounds.
 double check_seconds(const std::string& text, const std::string& key,
                      const std::string& rootKind) {
   double best = 1e9;
   for (int round = 0; round < kRounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpu_seconds();
     YRDTDSet set;
     add_standard_grammars(set);  // the checker's seven grammars
     set.Add("CSSdocument", new YRDTD_CSS());
@@ -89,8 +97,7 @@ double check_seconds(const std::string& text, const std::string& key,
     YRDTDReOutput writer(&code, &list, 0);
     parser.ReOutput(text, writer);
     writer.WriteLines();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
+    best = std::min(best, cpu_seconds() - start);
   }
   return best;
 }
@@ -126,7 +133,7 @@ std::vector<double> csstree_seconds(const std::vector<std::string>& sheets) {
 
 int main() {
   setvbuf(stdout, nullptr, _IOLBF, 0);  // rows appear as they are measured
-  std::printf("%-28s %8s %9s %9s\n", "document", "MB", "seconds", "MB/s");
+  std::printf("%-28s %8s %9s %9s\n", "document", "MB", "CPU s", "MB/s");
   for (const size_t mebibytes : {1u, 2u, 4u, 8u}) {
     const std::string page = generated_page(mebibytes << 20);
     print_row("HTML page " + std::to_string(mebibytes) + " MiB", page.size(),
@@ -159,7 +166,7 @@ int main() {
     std::printf("\ncsstree-validator: not run (node or npm missing)\n");
     return 0;
   }
-  std::printf("\n%-28s %9s %9s %7s\n", "csstree-validator", "seconds", "MB/s", "ratio");
+  std::printf("\n%-28s %9s %9s %7s\n", "csstree-validator", "CPU s", "MB/s", "ratio");
   for (size_t i = 0; i < sheets.size(); ++i) {
     const double bytes = static_cast<double>(std::filesystem::file_size(sheets[i]));
     std::printf("%-28s %9.3f %9.1f", std::filesystem::path(sheets[i]).filename().string().c_str(),

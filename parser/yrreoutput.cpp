@@ -80,7 +80,7 @@ void YRDTDReOutput::EndLine() {
     line.numberText = std::move(lineNumberText);
     line.error = lineError;
   }
-  line.html = std::move(lineHtml);
+  line.html = lineHtml;  // a copy of the exact size; the buffer keeps its room for the next line
   lineError = false;
   lines.push_back(std::move(line));
   lineNumberText.clear();
