@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "parser/yrdtd.h"
 #include "parser/yrparsestate.h"
