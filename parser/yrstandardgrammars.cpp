@@ -1,5 +1,6 @@
 #include "parser/yrstandardgrammars.h"
 
+#include "parser/yrcssgrammar.h"
 #include "parser/yrhtmlgrammar.h"
 #include "parser/yrjsgrammar.h"
 #include "parser/yrxmlgrammar.h"
@@ -10,4 +11,5 @@ void add_standard_grammars(YRDTDSet& set) {
   set.Add("SVGdocument", new YRDTD_XML());
   set.Add("X3Ddocument", new YRDTD_XML());
   set.Add("JSdocument", new YRDTD_JS());
+  set.Add("CSSdocument", new YRDTD_CSS());
 }

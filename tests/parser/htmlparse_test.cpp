@@ -173,3 +173,30 @@ TEST(HTMLDocument, AFailedBuildNamesEveryEnclosingElement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HTMLDocument, StyleContentBecomesAStyleSheet) {
+  HTMLParse html;
+  auto page = html.Parse("<style>\n<!-- a{color:red} @media print{b{margin:0 1px}} -->\n</style>");
+  const YRDTDElementStruct* style = html.parser.root->children[0];
+  ASSERT_EQ(kinds_of(style), (std::vector<std::string>{"TagClose", "DocumentCSS", "Element"}));
+  EXPECT_EQ(style->children[1]->dtd->name, "CSS");
+  YRXMLComplexElement* styleElement = page->children.at(1);
+  ASSERT_EQ(styleElement->children.size(), 1u);
+  EXPECT_EQ(styleElement->children.front()->Name(), "DocumentCSS");
+  EXPECT_EQ(printed(*styleElement), "<style type=\"text/css\">\n" +
+                                        printed(*styleElement->children.front()) + "</style>");
+
+  // Empty content is no style sheet; the close tag follows as usual.
+  page = html.Parse("<style></style>");
+  EXPECT_EQ(printed(*page), "<!DOCTYPE html>\n<style type=\"text/css\"></style>");
+}
+
+TEST(HTMLDocument, StyleSheetErrorsReachTheCaller) {
+  const ParseFailure failure = html_parse_failure("<p>\n<style>a{color}</style>");
+  EXPECT_EQ(failure.message, "around line 2, CSS selectors must end by } color  13");
+  EXPECT_EQ(failure.position, 11);
+}
+
+}  // namespace
