@@ -22,7 +22,6 @@
 #include "foundation/yrexception.h"
 #include "framework/support/raw_http.h"
 #include "model/yrelement.h"
-#include "parser/yrcssgrammar.h"
 #include "parser/yrdtdparser.h"
 #include "parser/yrreoutput.h"
 #include "parser/yrstandardgrammars.h"
@@ -87,8 +86,7 @@ double check_seconds(const std::string& text, const std::string& key,
   for (int round = 0; round < kRounds; ++round) {
     const double start = cpu_seconds();
     YRDTDSet set;
-    add_standard_grammars(set);  // the checker's seven grammars
-    set.Add("CSSdocument", new YRDTD_CSS());
+    add_standard_grammars(set);  // with the next, the checker's seven grammars
     set.Add("Textdocument", new YRDTD_Text());
     YRDTDParser parser;
     std::unique_ptr<YRXMLComplexElement> result(parser.Parse(text, set, key, rootKind, 0));

@@ -11,7 +11,11 @@
 
 #include "foundation/yrexception.h"
 #include "model/yrelement.h"
-#include "parser/support/hostile.h"
+
+inline constexpr auto kGenerousBound = std::chrono::seconds(30);
+
+/// The piece, the given number of times.
+std::string repeated(const std::string& piece, size_t times);
 
 struct Outcome {
   bool parsed = false;

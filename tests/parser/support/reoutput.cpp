@@ -7,7 +7,6 @@
 
 #include "foundation/yrstring.h"
 #include "model/yrelement.h"
-#include "parser/yrcssgrammar.h"
 #include "parser/yrreoutput.h"
 #include "parser/yrstandardgrammars.h"
 #include "parser/yrtextgrammar.h"
@@ -28,7 +27,6 @@ ReOutputResult reoutput(YRDTDParser& parser, const std::string& text) {
 
 void add_checker_grammars(YRDTDSet& set) {
   add_standard_grammars(set);
-  set.Add("CSSdocument", new YRDTD_CSS());
   set.Add("Textdocument", new YRDTD_Text());
 }
 

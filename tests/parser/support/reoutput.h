@@ -20,7 +20,7 @@ struct ReOutputResult {
 /// ReOutput of the parser's last tree over `text` with a fresh writer.
 ReOutputResult reoutput(YRDTDParser& parser, const std::string& text);
 
-/// The checker's seven grammars: the standard ones, "CSSdocument" and "Textdocument".
+/// The checker's seven grammars: the six standard ones and "Textdocument".
 void add_checker_grammars(YRDTDSet& set);
 /// Parses the text as the checker does ("HTMLdocument" and "Document", or
 /// "CSSdocument" and "DocumentCSS") and writes it back; the parse's standard
