@@ -16,6 +16,7 @@ const char kUnknownException[] = "an unknown exception was caught.";
 constexpr uint32_t kSmallestChunk = 1024;
 constexpr uint32_t kHTMLFileChunk = 32000;
 constexpr int kDumpTree = 1;
+constexpr int kDumpReOutput = 2;
 const char kHTMLKey[] = "HTMLdocument";
 const char kHTMLRootKind[] = "Document";
 
@@ -51,6 +52,7 @@ YRXMLComplexElement* YRDTDParser::Parse(const std::string& text, YRDTDSet& set,
   ParseTree(text, *grammar, *rootKind);
   YRXMLComplexElement* result = BuildResult(text, *rootKind);
   if (result != nullptr && dumpMode == kDumpTree) DumpTree(text);
+  if (result != nullptr && dumpMode == kDumpReOutput) DumpReOutput(text);
   return result;
 }
 

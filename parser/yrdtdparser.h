@@ -10,6 +10,7 @@
 #include "parser/yrdtd.h"
 
 class YRXMLComplexElement;
+class YRDTDReOutput;
 
 class YRDTDParser {
  public:
@@ -55,6 +56,12 @@ class YRDTDParser {
 
   /// Debug dump of the tree to standard output (dump mode 1 of Parse).
   void DumpTree(const std::string& text);
+  /// Writes the tree of the last parse of `text` back through the writer, in
+  /// colour, with its warnings and CSS problems. True when a node was an error
+  /// or a style declaration was rejected; false, writing nothing, without a tree.
+  bool ReOutput(const std::string& text, YRDTDReOutput& writer);
+  /// Debug print of the tree's text to standard output (dump mode 2 of Parse).
+  void DumpReOutput(const std::string& text) const;
 
   /// The tree of the last successful parse, or null. Owned.
   YRDTDElementStruct* root = nullptr;
