@@ -14,6 +14,7 @@
 
 #include "foundation/yrexception.h"
 #include "foundation/yrlog.h"
+#include "foundation/yrpath.h"
 #include "foundation/yrstring.h"
 #include "net/yrstaticfile.h"
 
@@ -47,9 +48,8 @@ std::string to_upper(std::string text) {
 // else the first match along PATH. Empty when there is none.
 std::string find_executable(const std::string& program) {
   if (program.find('/') != std::string::npos) return program;
-  const char* path = std::getenv("PATH");
-  for (const std::string& directory : split_string(path != nullptr ? path : "/usr/bin:/bin", ":")) {
-    const std::string candidate = (directory.empty() ? "." : directory) + "/" + program;
+  for (const std::string& directory : search_path_directories()) {
+    const std::string candidate = directory + "/" + program;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return "";

@@ -13,13 +13,6 @@ using TextMap = std::map<std::string, std::string>;
 
 const std::string kTrace = "#formulardata";
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 void store_field(TextMap& headerFields, TextMap& parameters, uint32_t index,
                  const std::string& name, const std::string& value) {
   headerFields[kTrace + std::to_string(index) + "lhv"] = name;

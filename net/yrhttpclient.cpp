@@ -10,6 +10,7 @@
 #include "foundation/yrexception.h"
 #include "foundation/yrstring.h"
 #include "net/yrhttpclientheader.h"
+#include "net/yrhttpstatus.h"
 #include "net/yrnetlimits.h"
 #include "net/yrsocket.h"
 
@@ -40,8 +41,6 @@ bool request_parts_unclean(const YRURL& url) {
   }
   return false;
 }
-
-bool is_redirect(int32_t status) { return status >= 301 && status <= 303; }
 
 std::string document_limit_text() {
   return "document larger than " + std::to_string(yrclient::kMaxDocumentBytes >> 20) + " MiB";

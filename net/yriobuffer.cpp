@@ -1,14 +1,7 @@
 #include "net/yriobuffer.h"
 
-#include <ctime>
-
 #include "foundation/yrexception.h"
-
-namespace {
-
-int32_t now_seconds() { return static_cast<int32_t>(std::time(nullptr)); }
-
-}  // namespace
+#include "foundation/yrtime.h"
 
 YRStandardIOBuffer::YRStandardIOBuffer(uint32_t inputCapacity, uint32_t outputCapacity)
     : input(inputCapacity), output(outputCapacity) {}

@@ -32,9 +32,9 @@ class YRStandardIOBuffer {
   YRByteBuffer input;
   YRByteBuffer output;
   /// Seconds since the epoch after which the connection is given up.
-  std::atomic<int32_t> deadline{0};
+  std::atomic<int64_t> deadline{0};
   /// Seconds since the epoch when bytes last arrived.
-  std::atomic<int32_t> lastActivity{0};
+  std::atomic<int64_t> lastActivity{0};
   /// Set once when the connection is to be closed; never cleared.
   std::atomic<bool> closed{false};
 };

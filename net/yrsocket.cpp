@@ -224,7 +224,9 @@ int32_t YRSocketIPvx::Read(void* buffer, uint32_t length, uint32_t& got) {
     _closed = true;
   } else {
     _lastError = errno;
-    std::cout << "error in read (errno=" << _lastError << ")" << std::endl;
+    // A peer that resets is nothing unusual: one whole line on the log, not
+    // standard output, where threads would interleave it.
+    yrlog.Channel(1) << "error in read (errno=" << _lastError << ")" << std::endl;
     got = 0;
   }
   return 0;

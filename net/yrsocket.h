@@ -43,7 +43,8 @@ class YRSocketIPvx {
 
   /// One write of the whole block; gives 3 when not all of it went.
   virtual int32_t Write(const void* bytes, uint32_t length, uint32_t& written);
-  /// One read; 0 bytes means the peer closed or the read failed. Gives 0.
+  /// One read; 0 bytes means the peer closed or the read failed (logged on
+  /// channel 1). Gives 0.
   virtual int32_t Read(void* buffer, uint32_t length, uint32_t& got);
   /// Read only when a 1-millisecond poll finds input; otherwise got is 0.
   virtual int32_t ReadIfReady(void* buffer, uint32_t length, uint32_t& got);

@@ -5,15 +5,13 @@
 
 #include <algorithm>
 #include <climits>
-#include <ctime>
 
 #include "foundation/yrexception.h"
+#include "foundation/yrtime.h"
 
 namespace {
 
 const char* const kSourceTag = "yrtlsconnection";
-
-int32_t now_seconds() { return static_cast<int32_t>(std::time(nullptr)); }
 
 void make_non_blocking(int32_t descriptor) {
   const int flags = fcntl(descriptor, F_GETFL, 0);

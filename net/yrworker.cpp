@@ -1,12 +1,12 @@
 #include "net/yrworker.h"
 
 #include <algorithm>
-#include <ctime>
 #include <string_view>
 
 #include "foundation/yrexception.h"
 #include "foundation/yrlog.h"
 #include "foundation/yrstring.h"
+#include "foundation/yrtime.h"
 #include "framework/yrkontext.h"
 #include "net/yrformdata.h"
 #include "net/yrhttplimits.h"
@@ -15,10 +15,6 @@
 namespace {
 
 constexpr std::string_view kHeaderEnd = "\r\n\r\n";
-
-int32_t now_seconds() { return static_cast<int32_t>(std::time(nullptr)); }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The decimal number at `from`, or 0 when no digit is there. Stops growing
 // past `cap`, so an overlong number never overflows.

@@ -1,21 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "foundation/yrexception.h"
+#include "foundation/yrtime.h"
 #include "net/yriobuffer.h"
 #include "net/support/loopback.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int32_t now_seconds() { return static_cast<int32_t>(std::time(nullptr)); }
 
 struct Connection {
   LoopbackPair pair;
@@ -45,6 +43,14 @@ TEST(IOBuffer, StartsWithSixtySecondDeadline) {
   EXPECT_EQ(c.io.deadline - c.io.lastActivity, 60);
   EXPECT_FALSE(c.io.IsClosed());
   EXPECT_EQ(c.io.Receive(), 0);  // nothing sent: the poll finds nothing
+}
+
+// Guards: deadlines held in 32 bits would all lie in the past from 2038 on.
+TEST(IOBuffer, DeadlinesBeyond2038AreKept) {
+  Connection c;
+  c.io.deadline = int64_t{1} << 32;  // in the year 2106
+  EXPECT_EQ(receive_error(c.io), "");
+  EXPECT_EQ(c.io.deadline, int64_t{1} << 32);
 }
 
 TEST(IOBuffer, TakesAtMostOneReadAreaPerReceive) {

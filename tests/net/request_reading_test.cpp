@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-
+#include "foundation/yrtime.h"
 #include "net/support/worker_driver.h"
 
 namespace {
@@ -128,9 +127,9 @@ TEST(RequestReading, KeepAliveSetsTheDeadlineWithinBounds) {
     WorkerDriver driver(nullptr);
     driver.peer.Send("GET /k HTTP/1.1\r\n" + c.field + "\r\n");
     ASSERT_TRUE(ReceiveAndRead(driver));
-    const int32_t before = static_cast<int32_t>(std::time(nullptr));
+    const int64_t before = now_seconds();
     driver.worker->DispatchTo(nullptr, false);
-    const int32_t deadline = driver.connection->deadline;
+    const int64_t deadline = driver.connection->deadline;
     EXPECT_GE(deadline, before + c.seconds);
     EXPECT_LE(deadline, before + c.seconds + 2);
   }
