@@ -107,7 +107,7 @@ std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::ReadRequest(
     }
     if (_state == State::ReadingBody) {
       _read_body(input);
-      if (_state == State::Complete) result = _frimoid_result();
+      if (_state == State::Complete && _refusedStatus == 0) result = _frimoid_result();
     }
   }
   complete = _state == State::Complete;
@@ -182,12 +182,14 @@ YRStandardWorkerObjectHTTP::State YRStandardWorkerObjectHTTP::_parse_header(
   }
 
   _parse_request_line(_request.headerFields["#first_line"]);
-  _read_header_values();
+  const bool lengthReadable = _read_header_values();
 
   if (_request.method.empty()) return _refuse(400, kBadRequestLine);
   if (_request.method != "GET" && _request.method != "POST" && _request.method != "FRIMO") {
     return _refuse(501, kRefused);
   }
+  // Read as 0, the body would be taken for the next request.
+  if (!lengthReadable) return _refuse(400, kRefused);
   if (_request.contentLength > yrhttp::kMaxBodyBytes) return _refuse(413, kRefused);
   _bodyLeft = _request.contentLength;
   if (_request.contentLength < 1) return State::Complete;
@@ -234,11 +236,13 @@ void YRStandardWorkerObjectHTTP::_parse_request_line(const std::string& line) {
   }
   if (!query.empty()) {
     fields["#allformdataget"] = query;
+    static_assert(yrhttp::kMaxHeaderBytes / 2 < yrhttp::kMaxFormFields,
+                  "a query within the header cannot hold too many fields");
     yr_parse_form_data(fields, _request.parameters, query, *_request.body);
   }
 }
 
-void YRStandardWorkerObjectHTTP::_read_header_values() {
+bool YRStandardWorkerObjectHTTP::_read_header_values() {
   std::string value;
   if (_request.GetHeaderField("Content-Type", value)) _request.contentType = value;
   if (_request.GetHeaderField("Keep-Alive", value)) {
@@ -249,12 +253,16 @@ void YRStandardWorkerObjectHTTP::_read_header_values() {
     _request.referer = value;
     _request.hasReferer = 1;
   }
+  bool lengthReadable = true;
   if (_request.GetHeaderField("Content-Length", value)) {
+    const std::string digits = trim(value, " \t\r\n");
+    lengthReadable = !digits.empty() && std::all_of(digits.begin(), digits.end(), is_digit);
     // One past the limit is enough to refuse the request.
     _request.contentLength =
-        static_cast<int32_t>(leading_number(value, 0, yrhttp::kMaxBodyBytes + 1));
+        static_cast<int32_t>(leading_number(digits, 0, yrhttp::kMaxBodyBytes + 1));
   }
   if (_request.GetHeaderField("Host", value)) _request.host = value;
+  return lengthReadable;
 }
 
 void YRStandardWorkerObjectHTTP::_read_body(YRByteBuffer& input) {
@@ -269,8 +277,10 @@ void YRStandardWorkerObjectHTTP::_read_body(YRByteBuffer& input) {
     if (_bodyLeft > 0) return;
   }
   _state = State::Complete;
-  yr_parse_form_data(_request.headerFields, _request.parameters, _request.body->CStr(),
-                     *_request.body);
+  if (!yr_parse_form_data(_request.headerFields, _request.parameters, _request.body->CStr(),
+                          *_request.body)) {
+    _refuse(413, kRefused);
+  }
 }
 
 std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::_frimoid_result() {

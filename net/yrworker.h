@@ -123,7 +123,8 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   void _find_header_end(YRByteBuffer& input);
   State _parse_header(const std::string& rawHeader, std::string& separator);
   void _parse_request_line(const std::string& line);
-  void _read_header_values();
+  /// False when Content-Length is not a plain decimal number.
+  bool _read_header_values();
   State _refuse(int32_t status, uint32_t flag);
   void _read_body(YRByteBuffer& input);
   std::unique_ptr<YRWorkerResult> _frimoid_result();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "foundation/yrtime.h"
 #include "net/support/worker_driver.h"
 
@@ -135,6 +137,17 @@ TEST(RequestReading, KeepAliveSetsTheDeadlineWithinBounds) {
   }
 }
 
+std::string repeated(const std::string& piece, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+std::string form_post(const std::string& body) {
+  return "POST /f HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 // Each refused request gets the server's error page with its status, and
 // its connection closes once the answer is out.
 TEST(RequestReading, BadRequestsAreAnsweredAndClosed) {
@@ -154,6 +167,16 @@ TEST(RequestReading, BadRequestsAreAnsweredAndClosed) {
       {"content length beyond 64 bits",
        "POST /x HTTP/1.1\r\nContent-Length: 999999999999999999999999\r\n\r\n",
        "HTTP/1.1 413 not found\r\n"},
+      {"negative content length", "POST /x HTTP/1.1\r\nContent-Length: -5\r\n\r\nGET /",
+       "HTTP/1.1 400 not found\r\n"},
+      {"content length of letters", "POST /x HTTP/1.1\r\nContent-Length: abc\r\n\r\n",
+       "HTTP/1.1 400 not found\r\n"},
+      {"content length with a tail", "POST /x HTTP/1.1\r\nContent-Length: 5x\r\n\r\nabcde",
+       "HTTP/1.1 400 not found\r\n"},
+      {"empty content length", "POST /x HTTP/1.1\r\nContent-Length:\r\n\r\n",
+       "HTTP/1.1 400 not found\r\n"},
+      {"more than 10,000 form fields", form_post(std::string(40004, '&') + repeated("a=1&", 10001)),
+       "HTTP/1.1 413 not found\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,6 +189,17 @@ TEST(RequestReading, BadRequestsAreAnsweredAndClosed) {
     EXPECT_NE(answer.find("<h1>Error 404 - not found</h1>"), std::string::npos);
     EXPECT_TRUE(driver.peer.SeesClose());
   }
+}
+
+TEST(RequestReading, FormOfTenThousandFieldsAmidSeparatorsIsRead) {
+  WorkerDriver driver(nullptr);
+  std::thread browser(
+      [&driver] { driver.peer.Send(form_post(std::string(4 << 20, '&') + repeated("a=1&", 10000))); });
+  driver.Serve(1, 20000);
+  browser.join();
+  ASSERT_NE(driver.worker, nullptr);
+  EXPECT_EQ(driver.worker->Request().headerFields["#formulardata"], "10000");
+  EXPECT_EQ(driver.peer.Read().substr(0, 22), "HTTP/1.1 404 not found");
 }
 
 TEST(RequestReading, HeaderOfExactly8000BytesWithItsEndIsRead) {
