@@ -17,6 +17,9 @@ constexpr int64_t kMaxBodyBytes = 32 * 1024 * 1024;
 /// A form that would make more fields is refused (413): every field costs
 /// map entries, so a body of separators alone could fill memory.
 constexpr uint32_t kMaxFormFields = 10000;
+/// While an answer is pending, no more than this of what the peer sends next
+/// is read (unless a whole next header came sooner); the rest waits in TCP.
+constexpr uint32_t kMaxUnreadInputBytes = 64 * 1024;
 /// Bounds of the idle time a request may ask for with "Keep-Alive".
 constexpr int32_t kMinKeepAliveSeconds = 1;
 constexpr int32_t kMaxKeepAliveSeconds = 86400;

@@ -1,6 +1,7 @@
 #include "net/yrworker.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 
 #include "foundation/yrexception.h"
@@ -79,12 +80,44 @@ YRStandardWorkerObjectHTTP::State YRStandardWorkerObjectHTTP::CurrentState() {
 int32_t YRStandardWorkerObjectHTTP::Receive() {
   if (IsFinished()) throw YRException("connection finished", __LINE__, "yrworker");
   {
-    std::lock_guard<std::mutex> stateLock(_stateMutex);
-    std::lock_guard<std::mutex> inputLock(_connection->inputMutex);
-    // Pipelined bytes that came with the previous request.
-    if (_state == State::Idle && _connection->input.Length() > 0) return 1;
+    std::unique_lock<std::mutex> stateLock(_stateMutex);
+    if (_answer_pending()) {
+      if (_connection->inputEnded || _holds_next_request()) {
+        // Read on once the answer is out: meanwhile the peer is held back by
+        // TCP, not by our memory.
+        _answerOut.wait_for(stateLock, std::chrono::milliseconds(yrnet::kReceivePollMs),
+                            [this] { return !_answer_pending(); });
+        return 0;
+      }
+    } else {
+      std::lock_guard<std::mutex> inputLock(_connection->inputMutex);
+      // Pipelined bytes that came with the previous request.
+      if (_state == State::Idle && _connection->input.Length() > 0) return 1;
+      // Every request the peer sent before it stopped is answered; what is
+      // not a whole request by now never becomes one.
+      if (_connection->inputEnded) {
+        throw YRException("peer has finished sending", __LINE__, "yrworker");
+      }
+    }
   }
-  return _connection->Receive();
+  try {
+    return _connection->Receive();
+  } catch (const YRException&) {
+    // The peer's end of input still leaves the requests it sent to answer.
+    if (_connection->inputEnded) return 0;
+    throw;
+  }
+}
+
+bool YRStandardWorkerObjectHTTP::_answer_pending() const {
+  return _state != State::Idle && _state != State::ReadingHeader && _state != State::ReadingBody;
+}
+
+bool YRStandardWorkerObjectHTTP::_holds_next_request() {
+  std::lock_guard<std::mutex> inputLock(_connection->inputMutex);
+  const YRByteBuffer& input = _connection->input;
+  return input.Length() >= yrhttp::kMaxUnreadInputBytes ||
+         std::string_view(input.Data(), input.Length()).find(kHeaderEnd) != std::string_view::npos;
 }
 
 std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::ReadRequest(

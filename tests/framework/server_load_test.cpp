@@ -14,15 +14,6 @@
 
 namespace {
 
-bool wait_until(const std::function<bool()>& condition, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 void run_clients(uint16_t port, int connections, int requests, const std::string& target,
                  const std::function<bool(const RawResponse&)>& good, std::atomic<int>& answered) {
   std::vector<std::thread> clients;

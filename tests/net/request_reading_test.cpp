@@ -202,6 +202,41 @@ TEST(RequestReading, FormOfTenThousandFieldsAmidSeparatorsIsRead) {
   EXPECT_EQ(driver.peer.Read().substr(0, 22), "HTTP/1.1 404 not found");
 }
 
+// Guards: while an answer was pending, all that the peer sent was read and
+// kept (42 MB of junk in 30 s grew the server by 72 MB).
+TEST(RequestReading, WhileAnAnswerIsPendingOnlyTheNextRequestIsReadAhead) {
+  const std::string junk(1 << 20, 'x');
+  struct Case {
+    std::string name;
+    std::string following;
+    uint32_t mostHeld;
+  };
+  const Case cases[] = {
+      {"junk", junk, 64 * 1024 + 4096},
+      {"a next request, then junk", "GET /b HTTP/1.1\r\n\r\n" + junk, 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkerDriver driver(nullptr);
+    std::thread browser([&] {
+      try {
+        driver.peer.Send("GET /a HTTP/1.1\r\n\r\n" + c.following);
+      } catch (const std::exception&) {
+        // The test closes before it has all been read.
+      }
+    });
+    ASSERT_TRUE(ReceiveAndRead(driver));
+    driver.worker->DispatchTo(nullptr, false);  // answered, not yet sent
+    while (driver.worker->Receive() != 0) {
+    }
+    EXPECT_LE(driver.connection->input.Length(), c.mostHeld);
+    driver.worker->Send();  // once the answer is out, reading goes on
+    EXPECT_EQ(driver.worker->Receive(), 1);
+    driver.worker.reset();
+    browser.join();
+  }
+}
+
 TEST(RequestReading, HeaderOfExactly8000BytesWithItsEndIsRead) {
   WorkerDriver driver(nullptr);
   const std::string start = "GET /x HTTP/1.1\r\nX: ";
