@@ -36,10 +36,10 @@ TEST(ServerLoad, FiftyKeepAliveConnectionsAreAllAnswered) {
   TestServer server;
   server.AddFile("page.html", std::string(2000, 'x'));
   std::atomic<int> answered{0};
-  run_clients(server.Port(), 50, 40, "/page.html",
+  run_clients(server.Port(), 50, 200, "/page.html",
               [](const RawResponse& r) { return r.status == 200 && r.body.size() == 2000; },
               answered);
-  EXPECT_EQ(answered, 50 * 40);
+  EXPECT_EQ(answered, 50 * 200);
   // Nothing stays behind: the closed connections' workers are gone.
   EXPECT_TRUE(wait_until([&] { return server.Application().LiveWorkerCount() == 0; },
                          std::chrono::seconds(5)));
@@ -49,10 +49,10 @@ TEST(ServerLoad, FiftyKeepAliveConnectionsAreAllAnswered) {
 TEST(ServerLoad, IdleContextsOfManyVisitsAreDropped) {
   TestServer server(1);
   std::atomic<int> answered{0};
-  run_clients(server.Port(), 4, 500, "/",
+  run_clients(server.Port(), 4, 2500, "/",
               [](const RawResponse& r) { return r.status == 201 && !frimoid_in(r.body).empty(); },
               answered);
-  EXPECT_EQ(answered, 2000);
+  EXPECT_EQ(answered, 10000);
   EXPECT_TRUE(wait_until([&] { return server.Application().Registry().ContextCount() == 1; },
                          std::chrono::seconds(10)))
       << server.Application().Registry().ContextCount() << " contexts left";
