@@ -136,7 +136,9 @@ bool read_multipart(FormWriter& form, const std::string& contentType, const YRBy
   const auto boundaryAt = contentType.find("boundary=");
   if (boundaryAt == std::string::npos) return true;
   std::string boundary = contentType.substr(boundaryAt + 9);
-  if (!boundary.empty() && (boundary.back() == '\r' || boundary.back() == '\n')) boundary.pop_back();
+  if (!boundary.empty() && (boundary.back() == '\r' || boundary.back() == '\n')) {
+    boundary.pop_back();
+  }
   if (boundary.empty()) return true;
 
   const std::string_view bytes(body.Data(), body.Length());
@@ -152,16 +154,16 @@ bool read_multipart(FormWriter& form, const std::string& contentType, const YRBy
   size_t previous = bytes.size();
   for (size_t current = next_boundary(0); current < bytes.size();
        current = next_boundary(current + size + 1)) {
-    // The part lies between the boundary line before and "\r\n--" before this one.
-    const size_t headerStart = previous + size + 2;
-    const size_t valueEnd = current >= 4 ? current - 4 : 0;
-    if (previous < bytes.size() && headerStart <= valueEnd) {
-      const std::string_view part = bytes.substr(previous + size + 1, valueEnd - previous - size - 1);
+    // The part: from the line end after the boundary before up to the
+    // "\r\n--" before this one; its header lines start after that line end.
+    const size_t partStart = previous + size + 1;
+    const size_t partEnd = current >= 4 ? current - 4 : 0;
+    if (previous < bytes.size() && partStart < partEnd) {
+      const std::string_view part = bytes.substr(partStart, partEnd - partStart);
       const size_t headerEnd = part.find(kPartHeaderEnd);
       // A part without its blank line would reach into the next part: skip it.
       if (headerEnd != std::string_view::npos) {
-        const std::string_view header = bytes.substr(
-            headerStart, std::max(headerStart, previous + size + 1 + headerEnd) - headerStart);
+        const std::string_view header = part.substr(1, std::max<size_t>(headerEnd, 1) - 1);
         const std::string_view value = part.substr(headerEnd + kPartHeaderEnd.size());
         if (!read_part(form, header, value)) return false;
       }

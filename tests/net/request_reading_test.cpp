@@ -193,8 +193,8 @@ TEST(RequestReading, BadRequestsAreAnsweredAndClosed) {
 
 TEST(RequestReading, FormOfTenThousandFieldsAmidSeparatorsIsRead) {
   WorkerDriver driver(nullptr);
-  std::thread browser(
-      [&driver] { driver.peer.Send(form_post(std::string(4 << 20, '&') + repeated("a=1&", 10000))); });
+  const std::string body = std::string(4 << 20, '&') + repeated("a=1&", 10000);
+  std::thread browser([&driver, &body] { driver.peer.Send(form_post(body)); });
   driver.Serve(1, 20000);
   browser.join();
   ASSERT_NE(driver.worker, nullptr);
