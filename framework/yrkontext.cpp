@@ -54,6 +54,7 @@ void YRHTMLStartKontext::_queue(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
   ++_inFlight;
   YRSorvekJobAtttributes attributes;
   attributes._jo_name = "HTTP request";
+  attributes._jo_stop = [stopping = _stopping] { *stopping = true; };
   // The job does not carry its request: whichever job of this context runs
   // first answers the oldest one, so answers keep the arrival order.
   _scheduler->AddJob(
@@ -160,7 +161,9 @@ int32_t YRHTMLStartKontext::_ServeFile(YRHTMLinHeader& in, YRHTMLoutHeader& out)
 }
 
 int32_t YRHTMLStartKontext::_RunCGI(YRHTMLinHeader& in, YRHTMLoutHeader& out, int32_t decision) {
-  return yr_run_cgi(in, out, decision);
+  YRCgiLimits limits;
+  limits.stop = _stopping.get();
+  return yr_run_cgi(in, out, decision, limits);
 }
 
 std::string YRHTMLStartKontext::GetFrimoID() const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -101,4 +102,7 @@ class YRHTMLStartKontext : public YRDevice_w_queue {
   std::string _loaderHook;
   const uint32_t _kind;
   std::atomic<int32_t> _inFlight{0};
+  /// Set by the stop callable of this context's "HTTP request" jobs; shared,
+  /// as a callable may run after the context is gone. Ends CGI programs.
+  std::shared_ptr<std::atomic<bool>> _stopping = std::make_shared<std::atomic<bool>>(false);
 };
