@@ -276,4 +276,14 @@ TEST(WidgetGeometry, ParsesTheFormsGeometryText) {
   EXPECT_EQ(YRWidgetManager::ParseGeometry(none.in).bodyWidth, 0);
 }
 
+TEST(WidgetGeometry, ReadsAHugeGeometryTextInOnePass) {
+  std::string text;
+  for (int piece = 0; piece < 1 << 18; ++piece) text += "zz:1;;";
+  text += "boh:1;bow:2;wih:3;wiw:4;mpx:5;mpy:6;pxo:7;pyo:8";
+  Exchange exchange("/", 1, {{"frimogeometry", text}});
+  const YRGeometry g = YRWidgetManager::ParseGeometry(exchange.in);
+  EXPECT_EQ(g.bodyHeight, 1);
+  EXPECT_EQ(g.pageYOffset, 8);
+}
+
 }  // namespace
