@@ -293,5 +293,6 @@ void YRHTMLStartKontext::AddDynamicLoaders(YRHTML_BaseElement2* page) {
   page->HtmlHead(new YRHTML_script2("frimodhtml.js?frimoid=" + id));
   page->HtmlHead(new YRHTML_script2(_dynamicLoaderPath.substr(1) + "?frimoid=" + id));
   page->HtmlHead(new YRHTML_link2("frimocss.css?frimoid=" + id));
+  page->HtmlBody(nullptr);  // makes the body under the html element when it is missing
   page->Body()->AppendToAttribute("onload", "window.setTimeout('" + _loaderHook + "',1000);");
 }

@@ -73,9 +73,6 @@ class YRWidgetManager : public YRWidgetManager_base {
                                          const std::string& value);
   virtual std::string SetInnerHTMLScript(const std::string& id, const std::string& text);
 
-  /// Installs the widget script and form in the page, once.
-  void WidgetFormScript();
-
   /// Reads "frimogeometry"; zeros when absent or empty. A text without one of
   /// the keys, or with a value that is no number, throws std::invalid_argument.
   static YRGeometry ParseGeometry(YRHTMLinHeader& in);
@@ -85,6 +82,8 @@ class YRWidgetManager : public YRWidgetManager_base {
  private:
   /// Makes the context's current page the manager's; a new page forgets every record.
   void _attach_page(YRHTMLStartKontextN* context);
+  /// Installs the widget script and form in the manager's page, once.
+  void WidgetFormScript();
   /// The record of the id, or null.
   BoundElement* _find_record(const std::string& id);
   void _watch(YRXMLComplexElement* element);

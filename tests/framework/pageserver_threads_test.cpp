@@ -82,6 +82,16 @@ class Drawing : public YRIFrameContent {
   }
 };
 
+/// A worker whose answer fails.
+class BrokenWorker : public YRContextWorkerObject {
+ public:
+  BrokenWorker() : YRContextWorkerObject(nullptr, "") {}
+  YRContextWorkerObject* HandleRequest(YRHTMLinHeader&, YRHTMLoutHeader&,
+                                       const std::string&) override {
+    throw std::runtime_error("worker failed");
+  }
+};
+
 /// A context whose GET goes through its page workers, with one worker that
 /// shows a frame.
 class DrawingPage : public YRHTMLStartKontextN {
@@ -94,11 +104,15 @@ class DrawingPage : public YRHTMLStartKontextN {
     std::string source = "frame?x=1";
     worker->AddIFrame("id", "graph", "graph", "300", "200", source, std::make_unique<Drawing>());
     worker->handlers["/frame"] = worker.get();
+    worker->handlers["/broken"] = &_broken;
     PushWorker(std::move(worker));
   }
   void _HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override {
     YRHTMLStartKontext::_HTMLGetIN(in, out);
   }
+
+ private:
+  BrokenWorker _broken;
 };
 
 template <typename Page>
@@ -198,6 +212,9 @@ TEST(PageWorkerServer, AWorkerAnswersItsFramesLoaderAndScript) {
   const RawResponse script = connection.Get("/frame?x=1&frimoid=graph0s");
   EXPECT_EQ(script.headers.at("content-type"), "text/javascript");
   EXPECT_EQ(script.body, "document.body.innerHTML = \"<b>drawn \\\"here\\\"</b>\";\n");
+
+  EXPECT_EQ(connection.Get("/broken?frimoid=" + frimoid).status, 500);
+  EXPECT_EQ(connection.Get("/frame?frimoid=" + frimoid).status, 200);
 }
 
 }  // namespace

@@ -145,7 +145,6 @@ TEST_F(WorkerFrames, AFrameWindowIsSizedFromItsFrame) {
 
 TEST_F(WorkerFrames, DynamicLoadersAreAddedToAPage) {
   YRHTML_Document2 page;
-  page.HtmlBody(new YRHTML_p2());
   context.AddDynamicLoaders(&page);
   const std::string text = page.ToString();
   EXPECT_NE(text.find("<script src=\"frimodhtml.js?frimoid=frimoidA\""), std::string::npos);
@@ -154,8 +153,10 @@ TEST_F(WorkerFrames, DynamicLoadersAreAddedToAPage) {
             std::string::npos);
   EXPECT_NE(text.find("href=\"frimocss.css?frimoid=frimoidA\" rel=\"stylesheet\" type=\"text/css\""),
             std::string::npos);
-  EXPECT_EQ(page.Body()->GetAttribute("onload", ""),
-            "window.setTimeout('" + context.LoaderHook() + "',1000);");
+  EXPECT_NE(text.find("<body onload=\"window.setTimeout('" + context.LoaderHook() + "',1000);\">"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("</html><body"), std::string::npos);
 }
 
 /// A worker that counts what the stack does to it.
