@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 
 #include "foundation/yrexception.h"
 
@@ -163,14 +164,16 @@ YRDTDElementStruct* YRDTDElement::_commit_result_structure(YRDTDElementStruct* c
 YRDTDElementStruct* YRDTDElement::_out_result_structure(YRDTDElementStruct* current,
                                                         GrammarStack& stack, uint32_t position,
                                                         int32_t levelChange) {
-  YRDTDElementStruct* node = _out_result_structure_step0(current, stack, position);
-  return _commit_result_structure(node, position, levelChange);
+  std::unique_ptr<YRDTDElementStruct> node(_out_result_structure_step0(current, stack, position));
+  YRDTDElementStruct* result = _commit_result_structure(node.get(), position, levelChange);
+  node.release();  // linked into the tree now
+  return result;
 }
 
 YRDTDElementStruct* YRDTDElement::_out_implicit_close(YRDTDElementStruct* current,
                                                       GrammarStack& stack, uint32_t position,
                                                       const std::string& tag) {
-  auto* node = new YRDTDElementStruct();
+  auto node = std::make_unique<YRDTDElementStruct>();
   node->name = name;
   node->tagtext = tag;
   node->posstart = current->current;
@@ -181,7 +184,9 @@ YRDTDElementStruct* YRDTDElement::_out_implicit_close(YRDTDElementStruct* curren
   node->rootmode = current->rootmode;
   node->element = this;
   node->dtd = stack.empty() ? nullptr : stack.top();
-  return _commit_result_structure(node, position, -1);
+  YRDTDElementStruct* result = _commit_result_structure(node.get(), position, -1);
+  node.release();  // linked into the tree now
+  return result;
 }
 
 // ---- YRDTD ----

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "parser/yrparsestate.h"
+
 class YRXMLComplexElement;
 class YRCSSElement;
 class YRDTD;
@@ -18,7 +20,11 @@ class YRDTDElement;
 class YRDTDSet;
 
 /// Grammars in force during a parse; the top is the one used for new nodes.
-using GrammarStack = std::stack<YRDTD*, std::deque<YRDTD*>>;
+/// One stack serves one parse of one text and carries that parse's state.
+class GrammarStack : public std::stack<YRDTD*, std::deque<YRDTD*>> {
+ public:
+  YRParseState state;
+};
 
 /// Factory stored with a node; takes the document text, gives a new element or null.
 using YRResultObjectFactory = std::function<YRXMLComplexElement*(std::string&)>;

@@ -1,0 +1,39 @@
+#pragma once
+// What every result builder shares: how a failed build is reported, and how a
+// child node's result is built and appended. A builder holds what it builds
+// in a unique_ptr, so a failure deletes it on the way out.
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "foundation/yrexception.h"
+#include "parser/yrdtd.h"
+
+class YRXMLComplexElement;
+
+/// Runs a build. A YRException leaving it is written to standard output
+/// (after the prefix) and raised again as a plain YRException with the same
+/// message; any other exception becomes "an unknown exception was caught.".
+template <typename Build>
+YRXMLComplexElement* run_builder(const char* linePrefix, Build build) {
+  try {
+    return build().release();
+  } catch (const YRException& failure) {
+    std::cout << linePrefix << failure.what() << "\n";
+    throw YRException(failure.what(), __LINE__, "yrbuilders");
+  } catch (...) {
+    throw YRException("an unknown exception was caught.", __LINE__, "yrbuilders");
+  }
+}
+
+/// The child's result, built by the kind that its grammar registers under its name.
+std::unique_ptr<YRXMLComplexElement> build_child_result(const std::string& text,
+                                                        YRDTDElementStruct* child);
+
+/// Hands the element to the parent, which owns it from then on.
+void append_owned(YRXMLComplexElement& parent, std::unique_ptr<YRXMLComplexElement> element);
+
+/// Builds the child's result and appends it to the parent.
+void append_child_result(YRXMLComplexElement& parent, const std::string& text,
+                         YRDTDElementStruct* child);

@@ -1,0 +1,20 @@
+#pragma once
+// The root kind of the XML grammar: the document loop.
+
+#include <string>
+
+#include "parser/yrdtd.h"
+
+/// "Document" of XML: at each position whitespace, a processing instruction,
+/// a comment, a tag or text, until the end of the text. Bytes that none of
+/// them accepts end the parse with a YRException naming their line.
+class YRDTDElement_DocumentXML : public YRDTDElement {
+ public:
+  YRDTDElement_DocumentXML();
+  YRDTDElementStruct* Parse(const std::string& text, YRDTDElementStruct* current,
+                            GrammarStack& stack) override;
+  /// The YRXML_Document2 with the top-level elements, comments and
+  /// processing instructions; whitespace and text between them are dropped.
+  YRXMLComplexElement* CreateResultObject(const std::string& text,
+                                          YRDTDElementStruct* node) override;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// Byte classes of the markup grammars (HTML, XML) and the plain-text grammar.
+// All tests are byte tests; nothing depends on the locale.
+
+#include <cstddef>
+#include <string>
+
+namespace yrmarkup {
+
+/// Blank, tab, CR, LF.
+constexpr bool IsWhitespace(char byte) {
+  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
+}
+/// ASCII letters only.
+constexpr bool IsLetter(char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+constexpr bool IsAttributeNameByte(char byte) {
+  return IsLetter(byte) || (byte >= '0' && byte <= '9') || byte == ':' || byte == '-' ||
+         byte == '_';
+}
+/// Where a text token of markup ends.
+constexpr bool EndsText(char byte) { return IsWhitespace(byte) || byte == '<'; }
+/// Where an unquoted attribute value ends.
+constexpr bool EndsUnquotedValue(char byte) { return IsWhitespace(byte) || byte == '>'; }
+/// Where a tag name ends.
+constexpr bool EndsTagName(char byte) {
+  return byte == ' ' || byte == '/' || byte == '>' || byte == '\r' || byte == '\n' ||
+         byte == '\t';
+}
+
+/// The first position at or after `from` whose byte satisfies the test, or npos.
+template <typename Test>
+size_t FindFirst(const std::string& text, size_t from, Test test) {
+  for (size_t at = from; at < text.size(); ++at) {
+    if (test(text[at])) return at;
+  }
+  return std::string::npos;
+}
+
+/// The first position at or after `from` whose byte fails the test, or npos.
+template <typename Test>
+size_t FindFirstNot(const std::string& text, size_t from, Test test) {
+  return FindFirst(text, from, [&test](char byte) { return !test(byte); });
+}
+
+/// End of the run of bytes passing the test that starts at p: one past the
+/// text when it runs to its end; npos when the byte at p fails the test.
+template <typename Test>
+size_t RunEnd(const std::string& text, size_t p, Test test) {
+  if (p >= text.size() || !test(text[p])) return std::string::npos;
+  const size_t end = FindFirstNot(text, p, test);
+  return end == std::string::npos ? text.size() + 1 : end;
+}
+
+/// End of the token that starts at p and stops before the first byte that
+/// `ends` accepts: one past the text when none follows; npos when there is
+/// no token at p.
+template <typename Ends>
+size_t TokenEnd(const std::string& text, size_t p, Ends ends) {
+  return RunEnd(text, p, [&ends](char byte) { return !ends(byte); });
+}
+
+/// Whether the bytes at `at` are the prefix.
+inline bool StartsAt(const std::string& text, size_t at, const char* prefix) {
+  return at <= text.size() &&
+         text.compare(at, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+}  // namespace yrmarkup

@@ -1,0 +1,47 @@
+#pragma once
+// What one parse keeps beside its grammars: the table of line starts and the
+// end searches that must not be repeated over the same bytes. Built on first
+// use from the text being parsed.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// Line numbers of one text by binary search over the positions of its line feeds.
+class YRLineStarts {
+ public:
+  explicit YRLineStarts(const std::string& text);
+  /// 1 plus the line feeds before the position (all of them past the end).
+  uint32_t LineOf(uint32_t position) const;
+
+ private:
+  std::vector<uint32_t> lineFeeds_;
+};
+
+class YRParseState {
+ public:
+  /// The line of a position of the text; the table is built once per text.
+  uint32_t LineOf(const std::string& text, uint32_t position);
+  /// The first occurrence of the needle at or after `from`, or npos. What was
+  /// searched is remembered per needle, so searches at rising positions read
+  /// each byte of the text once, whether they find something or not.
+  size_t FindFrom(const std::string& text, const std::string& needle, size_t from);
+
+ private:
+  /// Forgets everything learned about another text.
+  void Attach(const std::string& text);
+
+  // No occurrence of the needle in [from, at); `at` holds one (or is npos).
+  struct Searched {
+    size_t from;
+    size_t at;
+  };
+
+  const std::string* text_ = nullptr;
+  size_t size_ = 0;
+  std::optional<YRLineStarts> lines_;  // built when a line is first asked for
+  std::map<std::string, Searched> searched_;
+};

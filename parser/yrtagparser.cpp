@@ -1,0 +1,138 @@
+#include "parser/yrtagparser.h"
+
+#include <memory>
+
+#include "foundation/yrstring.h"
+#include "parser/yrmarkupbytes.h"
+#include "parser/yrparselimits.h"
+#include "parser/yrparsemessages.h"
+#include "parser/yrworknode.h"
+
+using namespace yrmarkup;
+
+namespace {
+
+// The anchor of the line that holds the position.
+std::string anchor_at(GrammarStack& stack, const std::string& text, size_t position) {
+  return line_anchor(stack.state.LineOf(text, static_cast<uint32_t>(position)));
+}
+
+// An element whose end tag may be left out is closed without one; it gets the
+// warning. Gives the closed element's parent.
+YRDTDElementStruct* close_left_open(YRDTDElement& kind, const std::string& text,
+                                    YRDTDElementStruct* element, GrammarStack& stack, size_t p,
+                                    const std::string& what, const std::string& versus) {
+  element->warningtext = what + escape_markup(element->tagname) +
+                         anchor_at(stack, text, element->posstart) + " vs " +
+                         escape_markup(versus) + anchor_at(stack, text, p) + "\n";
+  return kind._out_implicit_close(element, stack, static_cast<uint32_t>(p), element->tagname);
+}
+
+// "<" and a letter at p, the worked-on node c.
+YRDTDElementStruct* parse_open_tag(YRDTDElement& kind, const std::string& text,
+                                   YRDTDElementStruct* c, GrammarStack& stack) {
+  const size_t p = c->current;
+  if (text.find('>', p + 2) == std::string::npos) return nullptr;
+  const size_t nameEnd = FindFirst(text, p + 1, EndsTagName);  // at the latest that ">"
+  const std::string tag = to_lower(text.substr(p + 1, nameEnd - p - 1));
+
+  if (c->element->IsAllowedOpenTag(tag) && c->tagname == tag) {
+    c = close_left_open(kind, text, c, stack, p,
+                        "trying repair allowed open tag (open new one without closing old one) ",
+                        tag);
+  }
+  check_nesting_depth(c->level + 1, static_cast<uint32_t>(p));
+  YRDTDElementStruct* element =
+      kind._out_result_structure(c, stack, static_cast<uint32_t>(nameEnd), +1);
+  element->tagname = tag;
+  element->tagtext = tag;
+
+  const YRDTD* grammar = stack.top();
+  YRDTDElement* attribute = grammar->Kind("Attribute");
+  while (attribute->Parse(text, element, stack) != nullptr) {
+  }
+  grammar->Kind("S")->Parse(text, element, stack);
+  return grammar->Kind("TagClose")->Parse(text, element, stack);
+}
+
+// "</" and a letter at p, the worked-on node c.
+YRDTDElementStruct* parse_close_tag(YRDTDElement& kind, const std::string& text,
+                                    YRDTDElementStruct* c, GrammarStack& stack) {
+  const size_t p = c->current;
+  const size_t g = text.find('>', p + 2);
+  if (g == std::string::npos) return nullptr;
+  std::string closeText = to_lower(text.substr(p + 1, g - p - 1));  // "/" and the name
+  const std::string closeName = closeText.substr(1);
+  const uint32_t after = static_cast<uint32_t>(g + 1);
+
+  if (c->tagname != closeName && c->element->IsAllowedOpenTag(c->tagname)) {
+    c = close_left_open(kind, text, c, stack, p, "trying repair allowed open tag ", closeText);
+  }
+
+  YRDTDElementStruct* result;
+  if (c->tagname == closeName) {
+    result = kind._out_result_structure(c, stack, after, -1);
+  } else if (c->element->IsForbiddenClosingTag(closeName)) {
+    result = kind._out_result_structure(c, stack, after, 0);
+    result->warningtext = "WARNING: found forbidden closing tag " + escape_markup(closeText) +
+                          anchor_at(stack, text, after) + "\n";
+    closeText = "Error";
+  } else {
+    const bool mayStayOpen = c->element->IsAllowedOpenTag(c->tagname);
+    const std::string warning = std::string("WARNING: closing wrong tag (") +
+                                (mayStayOpen ? "1" : "0") + "); originally " +
+                                escape_markup(c->tagname) + anchor_at(stack, text, c->posstart) +
+                                " vs " + escape_markup(closeText) +
+                                anchor_at(stack, text, after) + "\n";
+    // A surplus close tag at the top level has nothing to close: it stays a
+    // leaf of the root, which keeps the warning, and the parse goes on.
+    const int32_t levelChange = c->parent == nullptr ? 0 : -1;
+    result = kind._out_result_structure(c, stack, after, levelChange);
+    result->warningtext = warning;
+  }
+  result->tagtext = closeText;
+  return result;
+}
+
+}  // namespace
+
+YRDTDElement_ElementXML::YRDTDElement_ElementXML() : YRDTDElement("Element") {}
+
+YRDTDElementStruct* YRDTDElement_ElementXML::Parse(const std::string& text,
+                                                   YRDTDElementStruct* current,
+                                                   GrammarStack& stack) {
+  YRWorkNode node(*this, current, stack, 0);
+  const size_t p = node->current;
+  if (p + 2 < text.size() && StartsAt(text, p, "</") && IsLetter(text[p + 2])) {
+    return node.Answer(parse_close_tag(*this, text, node.get(), stack));
+  }
+  if (p + 1 < text.size() && text[p] == '<' && IsLetter(text[p + 1])) {
+    return node.Answer(parse_open_tag(*this, text, node.get(), stack));
+  }
+  return nullptr;
+}
+
+YRDTDElement_AttributeHTML::YRDTDElement_AttributeHTML() : YRDTDElement("Attribute") {}
+
+YRDTDElementStruct* YRDTDElement_AttributeHTML::Parse(const std::string& text,
+                                                      YRDTDElementStruct* current,
+                                                      GrammarStack& stack) {
+  YRWorkNode element(*this, current, stack, 0);
+  std::unique_ptr<YRDTDElementStruct> attribute(
+      _out_result_structure_step0(element.get(), stack, element->current));
+  const YRDTD* grammar = stack.top();
+  YRDTDElement* whitespace = grammar->Kind("S");
+  YRDTDElement* name = grammar->Kind("AttributeName");
+  if (whitespace->Parse(text, attribute.get(), stack) != nullptr) {
+    const bool named = name->Parse(text, attribute.get(), stack) != nullptr;
+    whitespace->Parse(text, attribute.get(), stack);
+    if (!named) return nullptr;
+  } else if (name->Parse(text, attribute.get(), stack) == nullptr) {
+    return nullptr;
+  }
+  grammar->Kind("AttributeValue")->Parse(text, attribute.get(), stack);  // bare without one
+  YRDTDElementStruct* result =
+      _commit_result_structure(attribute.get(), attribute->current, 0);
+  attribute.release();  // linked into the element now
+  return element.Answer(result);
+}

@@ -1,0 +1,51 @@
+// Line numbers and remembered end searches of one parse, checked against the
+// plain computations they replace.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "foundation/yrstring.h"
+#include "parser/yrparsestate.h"
+
+namespace {
+
+std::string random_text(std::mt19937& random, size_t length, const std::string& alphabet) {
+  std::string text;
+  for (size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+  return text;
+}
+
+TEST(ParseState, LinesAgreeWithCountingLineFeeds) {
+  std::mt19937 random(7);
+  for (const size_t length : {0u, 1u, 50u, 3000u}) {
+    const std::string text = random_text(random, length, "ab\n\n");
+    YRParseState state;
+    for (uint32_t position = 0; position <= length + 2; ++position) {
+      ASSERT_EQ(state.LineOf(text, position), count_lines(text, position)) << position;
+    }
+  }
+}
+
+TEST(ParseState, RememberedSearchesAgreeWithFind) {
+  std::mt19937 random(11);
+  const std::string text = random_text(random, 5000, "<->x");
+  const std::string needles[] = {"-->", "<-", "xxxxxxx"};
+  YRParseState state;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string& needle = needles[random() % 3];
+    const size_t from = random() % (text.size() + 3);  // rising or not, past the end too
+    ASSERT_EQ(state.FindFrom(text, needle, from), text.find(needle, from)) << needle << from;
+  }
+}
+
+TEST(ParseState, AnotherTextStartsAfresh) {
+  YRParseState state;
+  const std::string first = "a\nb\nc";
+  const std::string second = "abc-->";
+  EXPECT_EQ(state.LineOf(first, 5), 3u);
+  EXPECT_EQ(state.FindFrom(first, "-->", 0), std::string::npos);
+  EXPECT_EQ(state.LineOf(second, 5), 1u);
+  EXPECT_EQ(state.FindFrom(second, "-->", 0), 3u);
+}
+
+}  // namespace
