@@ -1,8 +1,10 @@
 #include "css/yrcssvaluecheck.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "css/yrcssinspector.h"
 #include "css/yrcssproperty.h"
@@ -46,41 +48,75 @@ bool starts_with(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-/// For "prefix( ... )" forms: the arguments between the prefix and the closing
-/// ")", which must be the first character outside `allowed` and the last one.
+/// How many pieces split_string would give: it drops only an empty last piece.
+/// Counted, not split, so a value of millions of pieces costs no memory.
+std::size_t count_pieces(const std::string& text, char delimiter) {
+  const std::size_t pieces = std::count(text.begin(), text.end(), delimiter) + 1;
+  return text.empty() || text.back() == delimiter ? pieces - 1 : pieces;
+}
+
+/// For "prefix( ... )" forms with `count` arguments: the arguments between the
+/// prefix and the closing ")", which must be the first character outside
+/// `allowed` and the last one.
 bool function_arguments(const std::string& token, const std::string& prefix,
-                        const std::string& allowed, YRStringList& arguments) {
+                        const std::string& allowed, std::size_t count, YRStringList& arguments) {
   const std::string::size_type close = token.find_first_not_of(allowed, prefix.size());
   if (close == std::string::npos || close != token.size() - 1 || token[close] != ')') return false;
-  arguments = split_string(token.substr(prefix.size(), close - prefix.size()), ",");
+  const std::string inside = token.substr(prefix.size(), close - prefix.size());
+  if (count_pieces(inside, ',') != count) return false;
+  arguments = split_string(inside, ",");
   return true;
 }
 
-std::size_t count_pieces(const std::string& text, const std::string& delimiter) {
-  return split_string(text, delimiter).size();
+/// The first `limit` blank-separated tokens of a normalised value; the checks
+/// look at no more than that many.
+YRStringList first_tokens(const std::string& text, std::size_t limit) {
+  YRStringList tokens;
+  std::string::size_type from = 0;
+  while (tokens.size() < limit && from < text.size()) {
+    std::string::size_type blank = text.find(' ', from);
+    if (blank == std::string::npos) blank = text.size();
+    tokens.push_back(text.substr(from, blank - from));
+    from = blank + 1;
+  }
+  return tokens;
 }
 
 }  // namespace
 
+// Both removals copy what they keep in one pass: erasing inside the search
+// loop moved the rest of the text once per match (2 s for a 1.5 MiB value).
+// A search resumes where the removed piece ended, so pieces that only meet
+// once their neighbour is gone are kept, as before.
+
 std::string remove_comments(std::string text) {
-  std::string::size_type open = text.find("/*");
-  while (open != std::string::npos) {
+  std::string kept;
+  kept.reserve(text.size());
+  std::string::size_type from = 0;
+  for (;;) {
+    const std::string::size_type open = text.find("/*", from);
+    if (open == std::string::npos) break;
     const std::string::size_type close = text.find("*/", open + 2);
     if (close == std::string::npos) break;
-    text.erase(open, close + 2 - open);
-    open = text.find("/*", open);
+    kept.append(text, from, open - from);
+    from = close + 2;
   }
-  return text;
+  kept.append(text, from, std::string::npos);
+  return kept;
 }
 
 std::string remove_important(std::string text) {
   static const std::string important = "!important";
-  std::string::size_type at = text.find(important);
-  while (at != std::string::npos) {
-    text.erase(at, important.size());
-    at = text.find(important, at);
+  std::string kept;
+  kept.reserve(text.size());
+  std::string::size_type from = 0;
+  for (std::string::size_type at = text.find(important); at != std::string::npos;
+       at = text.find(important, from)) {
+    kept.append(text, from, at - from);
+    from = at + important.size();
   }
-  return text;
+  kept.append(text, from, std::string::npos);
+  return kept;
 }
 
 const std::set<std::string>& cssLengthUnits() {
@@ -109,15 +145,15 @@ bool YRCSSBaseclassProperty::CheckNumberWithUnit(const std::string& token,
 }
 
 bool YRCSSBaseclassProperty::CheckValue(std::string& text) const {
-  text = remove_comments(text);
-  text = remove_important(text);
-  text = trim_left(text, kBlank);
-  text = trim_right(text, kBlank);
+  text = remove_comments(std::move(text));
+  text = remove_important(std::move(text));
+  text = trim_left(std::move(text), kBlank);
+  text = trim_right(std::move(text), kBlank);
   if (text.empty()) return false;
 
-  const YRStringList tokens = split_string(text, kBlank);
-  if (tokens.size() <= 1) return _check_one_token(text);
-  return _check_several_tokens(text, tokens);
+  const std::size_t tokenCount = count_pieces(text, ' ');
+  if (tokenCount <= 1) return _check_one_token(text);
+  return _check_several_tokens(text, tokenCount);
 }
 
 bool YRCSSBaseclassProperty::_check_one_token(const std::string& token) const {
@@ -148,7 +184,7 @@ bool YRCSSBaseclassProperty::_check_one_token(const std::string& token) const {
         accepted = _check_timing_function(token);
         break;
       case YR_CSS_KIND_FONT_LIST:
-        accepted = count_pieces(token, ",") == 1;
+        accepted = count_pieces(token, ',') == 1;
         break;
       default:  // string, property, name, the "1-4" kinds, property names, composite
         break;
@@ -164,15 +200,13 @@ bool YRCSSBaseclassProperty::_check_color(const std::string& token) const {
     return token.find_first_not_of("#0123456789abcdefABCDEF") == std::string::npos;
   }
   if (starts_with(token, "rgb(")) {
-    if (!function_arguments(token, "rgb(", " ,0123456789", arguments) || arguments.size() != 3)
-      return false;
+    if (!function_arguments(token, "rgb(", " ,0123456789", 3, arguments)) return false;
     for (const auto& argument : arguments)
       if (!is_color_channel(argument)) return false;
     return true;
   }
   if (starts_with(token, "rgba(")) {
-    if (!function_arguments(token, "rgba(", " ,0123456789.", arguments) || arguments.size() != 4)
-      return false;
+    if (!function_arguments(token, "rgba(", " ,0123456789.", 4, arguments)) return false;
     for (std::size_t i = 0; i < 3; ++i)
       if (!is_color_channel(arguments[i])) return false;
     double alpha = 0.0;
@@ -184,8 +218,7 @@ bool YRCSSBaseclassProperty::_check_color(const std::string& token) const {
 bool YRCSSBaseclassProperty::_check_timing_function(const std::string& token) const {
   YRStringList arguments;
   if (!starts_with(token, "cubic-bezier(")) return false;
-  if (!function_arguments(token, "cubic-bezier(", " ,.0123456789", arguments) || arguments.size() != 4)
-    return false;
+  if (!function_arguments(token, "cubic-bezier(", " ,.0123456789", 4, arguments)) return false;
   for (const auto& argument : arguments) {
     double number = 0.0;
     if (!is_double(argument, number)) return false;
@@ -194,12 +227,12 @@ bool YRCSSBaseclassProperty::_check_timing_function(const std::string& token) co
 }
 
 bool YRCSSBaseclassProperty::_check_several_tokens(const std::string& text,
-                                                   const YRStringList& tokens) const {
+                                                   std::size_t tokenCount) const {
   if (kinds.empty()) return false;
   static const std::set<std::string> noUnit;
   auto all_tokens = [&](const std::set<std::string>& units) {
-    if (tokens.size() > 4) return false;
-    for (const auto& token : tokens)
+    if (tokenCount > 4) return false;
+    for (const auto& token : first_tokens(text, tokenCount))
       if (!CheckNumberWithUnit(token, noUnit) && !CheckNumberWithUnit(token, units)) return false;
     return true;
   };
@@ -219,18 +252,20 @@ bool YRCSSBaseclassProperty::_check_several_tokens(const std::string& text,
         hasComposite = true;
         break;
       case YR_CSS_KIND_FONT_LIST:
-        accepted = count_pieces(text, ",") == tokens.size();
+        accepted = count_pieces(text, ',') == tokenCount;
         break;
       default:
         break;
     }
   }
-  if (!accepted && hasComposite && !composite.empty()) return _check_composite(tokens);
+  if (!accepted && hasComposite && !composite.empty()) return _check_composite(text);
   return accepted;
 }
 
-bool YRCSSBaseclassProperty::_check_composite(const YRStringList& tokens) const {
+bool YRCSSBaseclassProperty::_check_composite(const std::string& text) const {
   const YRStringList positions = split_string(composite, kBlank);
+  // Tokens beyond the last position are not checked.
+  const YRStringList tokens = first_tokens(text, positions.size());
   // Every position that has a token is checked, even after a failure.
   bool result = true;
   for (std::size_t i = 0; i < positions.size() && i < tokens.size(); ++i) {

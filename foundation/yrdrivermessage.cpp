@@ -21,3 +21,5 @@ std::unique_ptr<YRDriverConnectMessage> make_connect_message(const YRDeviceAddre
   message->numberB = address.numberB;
   return message;
 }
+
+std::string empty_driver_text() { return std::string(); }

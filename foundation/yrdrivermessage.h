@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 
-/// Where a driver is reached: three texts and two numbers.
+/// Where a driver is reached: a leading word, three texts and two numbers.
 struct YRDeviceAddress {
+  /// Carried with the record; no operation reads or compares it.
+  uint32_t leadingWord = 0;
   std::string textA;
   std::string textB;
   int32_t numberA = 0;
@@ -50,3 +52,6 @@ class YRDriverConnectMessage : public YRMessage {
 /// A connect message for `address`, named `text`.
 std::unique_ptr<YRDriverConnectMessage> make_connect_message(const YRDeviceAddress& address,
                                                              const std::string& text);
+
+/// The empty text, the driver messages' answer where they have no text.
+std::string empty_driver_text();

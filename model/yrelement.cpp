@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/yrexception.h"
+#include "foundation/yrtree.h"
 
 YRWidgetManager_base::~YRWidgetManager_base() = default;
 
@@ -20,11 +21,7 @@ YRXMLComplexElement::~YRXMLComplexElement() {
     entry.second = nullptr;
     delete doomed;
   }
-  for (auto& child : children) {
-    YRXMLComplexElement* doomed = child;
-    child = nullptr;
-    delete doomed;
-  }
+  delete_trees<YRXMLComplexElement>(children);
 }
 
 void YRXMLComplexElement::PrePrint(std::ostream&) {}
@@ -111,14 +108,7 @@ YRXMLComplexElement* YRXMLComplexElement::InsertParent(YRXMLComplexElement* newP
   return newParent;
 }
 
-void YRXMLComplexElement::DeleteAllChildren() {
-  for (auto& child : children) {
-    YRXMLComplexElement* doomed = child;
-    child = nullptr;
-    delete doomed;
-  }
-  children.clear();
-}
+void YRXMLComplexElement::DeleteAllChildren() { delete_trees<YRXMLComplexElement>(children); }
 
 void YRXMLComplexElement::DeleteFirstChildWhere(const std::string& attributeName,
                                                 const std::string& value) {
@@ -137,8 +127,11 @@ bool YRXMLComplexElement::ReplaceOrAppendChild(YRXMLComplexElement* newElement,
                                                const std::string& value) {
   if (newElement == nullptr) return false;
   if (ReplaceInSubtree(newElement, attributeName, value)) return true;
-  newElement->SetAttribute(attributeName, value);
-  AppendChild(newElement);
+  // The element was handed over: a typed attribute that refuses the value
+  // must not leave it owned by no one.
+  std::unique_ptr<YRXMLComplexElement> appended(newElement);
+  appended->SetAttribute(attributeName, value);
+  AppendChild(appended.release());
   return false;
 }
 

@@ -66,6 +66,8 @@ class YRXMLComplexElement {
   virtual void ChildrenToList(YRXMLElementList& list);
   /// Puts the new element in place of the first descendant whose attribute matches
   /// (direct children first, level by level), or appends it; true when it replaced.
+  /// Takes ownership: an element that is not appended because setting the
+  /// attribute throws is deleted before the exception leaves.
   virtual bool ReplaceOrAppendChild(YRXMLComplexElement* newElement, const std::string& name,
                                     const std::string& value);
   /// Puts the new parent in the child's place and the child under it.

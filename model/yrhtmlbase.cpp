@@ -70,7 +70,7 @@ void YRHTML_text2::SetTextFromToken(const std::string& source, const YRDTDElemen
     text = " ";
     return;
   }
-  text = source.substr(token->posstart, token->posend - token->posstart);
+  text = token->SourceText(source);
 }
 
 void YRHTML_text2::AppendText(const std::string& more) { text += more; }

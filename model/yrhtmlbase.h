@@ -95,8 +95,7 @@ class YRHTML_text2 : public YRHTML_BaseElement2 {
   void Print(std::ostream& out) override;
   bool IsText() override;
   /// A whitespace run ("S") becomes one blank unless the parent keeps
-  /// whitespace; otherwise the token's own bytes. Throws std::out_of_range
-  /// when the token starts beyond the source.
+  /// whitespace; otherwise the token's own bytes, clamped to the source.
   virtual void SetTextFromToken(const std::string& source, const YRDTDElementStruct* token,
                                 bool keepWhitespace);
   virtual void AppendText(const std::string& more);

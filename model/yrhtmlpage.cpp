@@ -67,11 +67,10 @@ void YRHTML_Doctype2::Print(std::ostream& out) {
 }
 
 void YRHTML_Doctype2::SetFromSource(const std::string& source, const YRDTDElementStruct* token) {
-  static constexpr uint32_t kOpening = 10;  // "<!DOCTYPE "
-  static constexpr uint32_t kClosing = 1;   // ">"
-  const uint32_t length = token->posend - token->posstart;
-  // A token shorter than both marks holds no text (rather than the rest of the source).
-  text = length < kOpening + kClosing
-             ? std::string()
-             : source.substr(token->posstart + kOpening, length - kOpening - kClosing);
+  static constexpr int64_t kOpening = 10;  // "<!DOCTYPE "
+  static constexpr int64_t kClosing = 1;   // ">"
+  // The marks are cut from the token's bytes as they lie inside the source,
+  // so a token running past the end cannot keep its last byte.
+  const std::string declaration = token->SourceText(source);
+  text = source_span(declaration, kOpening, static_cast<int64_t>(declaration.size()) - kClosing);
 }

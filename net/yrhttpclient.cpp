@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "foundation/yrexception.h"
 #include "foundation/yrstring.h"
@@ -57,6 +58,19 @@ YRDataSourceDescriptor::YRDataSourceDescriptor(YRDataSourceRegistry* registry,
   if (_registry == nullptr || urlText.empty()) fail("missing URL client or descriptor ID");
   if (request_parts_unclean(_url)) fail("control characters or blanks in the URL");
 }
+
+YRDataSourceDescriptor::YRDataSourceDescriptor(YRDataSourceDescriptor&& source)
+    : _registry(source._registry),
+      _url(source._url),
+      _receive(std::move(source._receive)),
+      _inputFile(std::move(source._inputFile)),
+      _outputFile(std::move(source._outputFile)),
+      _connection(std::move(source._connection)),
+      _connectionRecord(std::move(source._connectionRecord)),
+      _flags(source._flags),
+      _remaining(source._remaining),
+      _documentBytes(source._documentBytes),
+      _connectionEnded(source._connectionEnded) {}
 
 YRDataSourceDescriptor::~YRDataSourceDescriptor() = default;
 

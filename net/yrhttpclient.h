@@ -32,6 +32,15 @@ constexpr int32_t kMaxRedirects = 3;
 
 }  // namespace yrclient
 
+/// A connection a descriptor may hold besides its current one: the URL it
+/// goes to, the connection and its receive buffer. Nothing makes one yet; a
+/// descriptor that holds one deletes it.
+struct YRDataSourceConnectionRecord {
+  YRURL url;
+  std::unique_ptr<YRStandardIOBufferTCPIP> connection;
+  std::unique_ptr<YRByteBuffer> receive;
+};
+
 class YRDataSourceDescriptor {
  public:
   /// Results of Step; callers stop at any result above kMultipartProgress.
@@ -52,6 +61,12 @@ class YRDataSourceDescriptor {
                          int32_t direction, const std::string& user, const std::string& password);
   YRDataSourceDescriptor(const YRDataSourceDescriptor&) = delete;
   YRDataSourceDescriptor& operator=(const YRDataSourceDescriptor&) = delete;
+  /// Takes over the receive buffer, the files, the connection and the
+  /// connection record with the flags and the remaining count, and copies the
+  /// URL and the registry; the source keeps none of the owned objects. The
+  /// boundary, the redirect URL, the status and the log start empty, so a
+  /// descriptor is moved between fetches or right after Open.
+  YRDataSourceDescriptor(YRDataSourceDescriptor&& source);
   ~YRDataSourceDescriptor();
 
   /// Connects (http) or opens the file. Throws YRException when the host
@@ -113,6 +128,7 @@ class YRDataSourceDescriptor {
   std::unique_ptr<std::ifstream> _inputFile;
   std::unique_ptr<std::ofstream> _outputFile;
   std::unique_ptr<YRStandardIOBufferTCPIP> _connection;
+  std::unique_ptr<YRDataSourceConnectionRecord> _connectionRecord;
   uint32_t _flags = 0;
   // Bytes still expected: the rest of a Content-Length body, of the current
   // chunk with its closing line end, or of the current multipart part.

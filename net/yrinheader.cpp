@@ -2,7 +2,9 @@
 
 #include <ctime>
 
+#include "foundation/yrpath.h"
 #include "foundation/yrstring.h"
+#include "model/yrelement.h"
 
 namespace {
 
@@ -70,4 +72,21 @@ int32_t YRHTMLinHeader::ParseBody() {
   if (contentLength == 0 || !body) return 0;
   parameters = parse_key_values(body->CStr(), "&", "=");
   return static_cast<int32_t>(parameters.size());
+}
+
+bool check_directory_path(std::string& path) {
+  if (path.empty()) {
+    path = "./";
+    return true;
+  }
+  if (path.back() != '/') path += '/';
+  // Opened with its "/", so that "/" itself is the root and a file is no directory.
+  return ensure_directory(path, false);
+}
+
+std::string YRRequestMapRecord::TextA() const { return textA; }
+
+void YRRequestMapRecord::Reset() {
+  if (element != nullptr) element->DeleteAllChildren();
+  values.clear();
 }

@@ -11,6 +11,8 @@
 #include "foundation/yrbytebuffer.h"
 #include "model/yrdatum.h"
 
+class YRXMLComplexElement;
+
 class YRHTMLinHeader {
  public:
   YRHTMLinHeader();
@@ -63,4 +65,24 @@ class YRHTMLinHeader {
   /// Without query and fragment, always beginning with "/". Kept.
   std::string path;
   YRDatum requestTime;
+};
+
+/// Makes `path` name a directory: empty becomes "./" (true); otherwise a "/"
+/// is appended when it is missing, and the answer is whether the directory
+/// can be opened.
+bool check_directory_path(std::string& path);
+
+/// A small record of named texts, two texts, a number and an element (not
+/// owned) whose children it clears.
+struct YRRequestMapRecord {
+  /// A copy of the first text.
+  std::string TextA() const;
+  /// Deletes every child of the element, when there is one, and empties the map.
+  void Reset();
+
+  std::map<std::string, std::string> values;
+  std::string textA;
+  std::string textB;
+  int32_t number = 0;
+  YRXMLComplexElement* element = nullptr;
 };

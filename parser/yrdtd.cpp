@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/yrexception.h"
+#include "foundation/yrtree.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ YRDTDElementStruct::YRDTDElementStruct() : createRTObject(NoResultObject) {}
 
 YRXMLComplexElement* YRDTDElementStruct::NoResultObject(std::string&) { return nullptr; }
 
-YRDTDElementStruct::~YRDTDElementStruct() {
-  for (auto& child : children) {
-    YRDTDElementStruct* doomed = child;
-    child = nullptr;
-    delete doomed;
-  }
-}
+YRDTDElementStruct::~YRDTDElementStruct() { delete_trees<YRDTDElementStruct>(children); }
 
 std::string YRDTDElementStruct::SourceText(const std::string& text) const {
   return source_span(text, posstart, posend);

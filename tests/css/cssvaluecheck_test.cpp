@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <set>
 #include <string>
 
@@ -154,6 +155,54 @@ TEST(CSSValueCheck, RemovesCommentsAndImportant) {
   // the search resumes where the erased text began, not before it
   EXPECT_EQ(remove_important("!!importantimportant"), "!important");
   EXPECT_EQ(remove_important("!IMPORTANT"), "!IMPORTANT");
+}
+
+// CPU time of this thread: unlike the wall clock, it does not grow with
+// the load of other programs on the machine.
+double ThreadCpuSeconds() {
+  timespec used{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + used.tv_nsec / 1e9;
+}
+
+std::string Repeated(const std::string& piece, std::size_t bytes) {
+  std::string text;
+  text.reserve(bytes + piece.size());
+  while (text.size() < bytes) text += piece;
+  return text;
+}
+
+// Guards: normalisation once erased inside its search loop, so 1.5 MiB of
+// "!important" took 2 s and 16 MiB took minutes; splitting a value into one
+// string per token or per comma cost seconds more.
+TEST(CSSValueCheck, LargeHostileValuesAreCheckedQuickly) {
+  constexpr std::size_t kBytes = 16u << 20;
+  const YRCSSInspector inspector;
+  struct Case {
+    const char* property;
+    std::string value;
+    bool accepted;
+    std::size_t rewrittenSize;  // 0: as given
+  } cases[] = {
+      {"color", Repeated("!important", kBytes) + "red", true, 3},
+      {"color", Repeated("/**/", kBytes) + "red", true, 3},
+      {"color", Repeated("/*a", kBytes), false, 0},  // unterminated: kept
+      {"color", Repeated("#", kBytes), true, 0},
+      {"color", "rgb(" + Repeated("1,", kBytes) + "1)", false, 0},
+      {"margin", Repeated("1px ", kBytes) + "1px", false, 0},
+      {"font-family", Repeated("a,", kBytes) + "a", false, 0},
+      {"width", Repeated("1", kBytes) + "px", false, 0},              // out of range
+      {"width", "0." + Repeated("0", kBytes) + "1px", false, 0},      // underflows
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(std::string(c.property) + ": " + c.value.substr(0, 12) + "...");
+    const std::size_t givenSize = c.value.size();
+    const double start = ThreadCpuSeconds();
+    EXPECT_EQ(inspector.CheckProperty(c.property, c.value), c.accepted);
+    // Well under a second in the normal build; the bound leaves room for sanitizers.
+    EXPECT_LT(ThreadCpuSeconds() - start, 10.0);
+    EXPECT_EQ(c.value.size(), c.rewrittenSize == 0 ? givenSize : c.rewrittenSize);
+  }
 }
 
 TEST(CSSValueCheck, CompositeWithoutInspectorRejects) {

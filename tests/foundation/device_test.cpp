@@ -176,9 +176,9 @@ TEST(DeviceRegistry, IdsRunInOrderAndSameObjectKeepsItsId) {
   EXPECT_EQ(released, 3);
 }
 
-TEST(DeviceRegistry, FindByAddressIgnoresTheLastNumber) {
+TEST(DeviceRegistry, FindByAddressIgnoresTheLeadingWordAndTheLastNumber) {
   YRDeviceRegistry registry;
-  const YRDeviceAddress wanted{"host", "driver", 7, "port", 1};
+  const YRDeviceAddress wanted{1, "host", "driver", 7, "port", 1};
   EXPECT_EQ(registry.FindByAddress(&wanted), 0u);
   EXPECT_EQ(registry.FindByAddress(nullptr), 0u);
 
@@ -189,9 +189,9 @@ TEST(DeviceRegistry, FindByAddressIgnoresTheLastNumber) {
   registry.Register(elsewhere, nullptr);
   registry.Register(here, nullptr);
   registry.SetProperty(elsewhere, "address",
-                       std::make_shared<YRDeviceAddress>(YRDeviceAddress{"host", "driver", 8, "port", 1}));
+                       std::make_shared<YRDeviceAddress>(YRDeviceAddress{1, "host", "driver", 8, "port", 1}));
   registry.SetProperty(here, "address",
-                       std::make_shared<YRDeviceAddress>(YRDeviceAddress{"host", "driver", 7, "port", 99}));
+                       std::make_shared<YRDeviceAddress>(YRDeviceAddress{2, "host", "driver", 7, "port", 99}));
   EXPECT_EQ(registry.FindByAddress(&wanted), 3u);
 }
 
@@ -212,7 +212,7 @@ TEST(DeviceRegistry, PropertiesReplaceAndReleaseTheirValues) {
 }
 
 TEST(DriverMessage, ConnectMessageCarriesTheAddressAndName) {
-  const YRDeviceAddress address{"a", "b", 3, "c", 5};
+  const YRDeviceAddress address{9, "a", "b", 3, "c", 5};
   std::unique_ptr<YRMessage> message = make_connect_message(address, "printer");
   EXPECT_EQ(message->Type(), 256);
   EXPECT_EQ(message->Name(), "printer");
@@ -225,4 +225,5 @@ TEST(DriverMessage, ConnectMessageCarriesTheAddressAndName) {
   EXPECT_EQ(connect.textC, "c");
   EXPECT_EQ(connect.name, "printer");
   EXPECT_EQ(connect.numberB, 5);
+  EXPECT_EQ(empty_driver_text(), "");
 }

@@ -174,6 +174,17 @@ TEST(ElementChildren, ReplaceOrAppendTestsDirectChildrenBeforeGrandchildren) {
   EXPECT_FALSE(tree.root->ReplaceOrAppendChild(nullptr, "id", "1"));
 }
 
+// Guards: an element whose attribute refused the value was once left owned by
+// no one (the sanitizer build reports the leak).
+TEST(ElementChildren, ReplaceOrAppendDeletesTheElementItCouldNotAppend) {
+  SmallTree tree;
+  YRXMLDoubleYRAttribute size;
+  auto* refusing = new Element("input", false);
+  refusing->RegisterMemberAttribute("size", &size);
+  EXPECT_THROW(tree.root->ReplaceOrAppendChild(refusing, "size", "big"), std::invalid_argument);
+  EXPECT_EQ(tree.root->children.size(), 2u);
+}
+
 TEST(ElementChildren, FirstChildElementSkipsNodesThatAreNoElements) {
   Element root("root", false);
   EXPECT_EQ(root.FirstChildElement(false), nullptr);
@@ -291,17 +302,34 @@ class RecordingObserver : public YRWidgetManager_base {
   std::vector<size_t> childrenAtCall;
 };
 
-TEST(ElementLifetime, ObserverIsToldOnceBeforeChildrenGo) {
+TEST(ElementLifetime, ObserversAreToldOnceInDocumentOrderBeforeChildrenGo) {
   RecordingObserver observer;
-  auto* root = new Element("root", false);
-  Element* child = root->AppendChild(new Element("child", false));
-  root->SetObserver(&observer);
-  child->SetObserver(&observer);
-  delete root;
-  ASSERT_EQ(observer.seen.size(), 2u);
-  EXPECT_EQ(observer.seen[0], root);
-  EXPECT_EQ(observer.childrenAtCall[0], 1u);
-  EXPECT_EQ(observer.seen[1], child);
+  SmallTree tree;
+  Element* root = tree.root.get();
+  Element* a1 = root->children[0];
+  Element* b2 = a1->children[0];
+  Element* a3 = b2->children[0];
+  Element* c4 = root->children[1];
+  for (Element* element : {root, a1, b2, a3, c4}) element->SetObserver(&observer);
+  tree.root.reset();
+  EXPECT_EQ(observer.seen, (std::vector<Element*>{root, a1, b2, a3, c4}));
+  EXPECT_EQ(observer.childrenAtCall, (std::vector<size_t>{2, 1, 1, 0, 0}));
+}
+
+// Guards: freeing 200,000 nested elements (600 KB of "<b>") once overflowed
+// the stack, as each destructor deleted its children itself.
+TEST(ElementLifetime, DeepChainIsFreed) {
+  constexpr int kDepth = 200000;
+  for (bool allChildren : {false, true}) {
+    auto root = std::make_unique<Element>("root", false);
+    Element* deepest = root.get();
+    for (int i = 0; i < kDepth; ++i) deepest = deepest->AppendChild(new Element("b", false));
+    if (allChildren) {
+      root->DeleteAllChildren();
+      EXPECT_TRUE(root->children.empty());
+    }
+    root.reset();
+  }
 }
 
 TEST(ElementLifetime, CheckNotNull) {

@@ -236,16 +236,33 @@ TEST(HTMLElements, TextNodesPrintUnescapedAndTakeTheirTokenText) {
   text.SetTextFromToken(source, &whitespace, true);
   EXPECT_EQ(text.text, " \n\t ");
 
-  YRDTDElementStruct word;
-  word.name = "Text";
-  word.posstart = 5;
-  word.posend = 6;
-  text.SetTextFromToken(source, &word, false);
-  EXPECT_EQ(text.text, "b");
+}
 
-  word.posstart = 7;
-  word.posend = 8;
-  EXPECT_THROW(text.SetTextFromToken(source, &word, false), std::out_of_range);
+// Guards: the token's positions were once subtracted unclamped, so an end
+// before the start read the rest of the document.
+TEST(HTMLElements, TextTokensReadOnlyTheirOwnBytes) {
+  const std::string source = "<p>abc</p><script>secret()</script>";
+  struct Case {
+    uint32_t start;
+    uint32_t end;
+    const char* expected;
+  } cases[] = {
+      {3, 6, "abc"},
+      {3, 2, ""},  // end before start
+      {3, 3, ""},
+      {26, 99, "</script>"},  // end past the source
+      {40, 41, ""},  // start past the source
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + "," + std::to_string(c.end));
+    YRDTDElementStruct word;
+    word.name = "Text";
+    word.posstart = c.start;
+    word.posend = c.end;
+    YRHTML_text2 text("old");
+    text.SetTextFromToken(source, &word, false);
+    EXPECT_EQ(text.text, c.expected);
+  }
 }
 
 TEST(HTMLElements, RawTextHoldersPrintOnlyTheirText) {

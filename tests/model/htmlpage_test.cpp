@@ -71,13 +71,33 @@ TEST(HTMLPage, DoctypeKeepsTheSourceText) {
   std::ostringstream parsed;
   doctype.Print(parsed);
   EXPECT_EQ(parsed.str(), "<!DOCTYPE HTML>\n");
+}
 
-  // Guards: a token shorter than its marks once took the rest of the source.
-  const std::string bare = "<!DOCTYPE><html></html>";
-  token.posstart = 0;
-  token.posend = 10;
-  doctype.SetFromSource(bare, &token);
-  EXPECT_EQ(doctype.text, "");
+// Guards: the marks were once cut by unclamped position arithmetic, so a
+// token shorter than its marks took the rest of the source, and one running
+// past the end kept the closing ">".
+TEST(HTMLPage, DoctypeReadsOnlyItsTokensBytes) {
+  struct Case {
+    const char* source;
+    uint32_t start;
+    uint32_t end;
+    const char* expected;
+  } cases[] = {
+      {"<!DOCTYPE html>", 0, 15, "html"},
+      {"<!DOCTYPE html>", 0, 16, "html"},  // end one past the source
+      {"<!DOCTYPE><html></html>", 0, 10, ""},
+      {"<!DOCTYPE html>", 9, 3, ""},       // end before start
+      {"<!DOCTYPE html>", 20, 30, ""},     // start past the source
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " " + std::to_string(c.start) + "," + std::to_string(c.end));
+    YRDTDElementStruct token;
+    token.posstart = c.start;
+    token.posend = c.end;
+    YRHTML_Doctype2 doctype;
+    doctype.SetFromSource(c.source, &token);
+    EXPECT_EQ(doctype.text, c.expected);
+  }
 }
 
 TEST(HTMLPage, SetLanguageReachesTheLanguageMetas) {

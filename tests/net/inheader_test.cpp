@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
+#include "model/yrelement.h"
 #include "net/yrinheader.h"
 
 namespace {
@@ -98,6 +102,55 @@ TEST(InHeader, QueryAndBodyPairsStayUndecoded) {
   request.contentLength = 7;
   EXPECT_EQ(request.ParseBody(), 2);
   EXPECT_EQ(request.parameters, (TextMap{{"k", "v"}, {"w", "x"}}));
+}
+
+TEST(InHeader, DirectoryPathCheck) {
+  char pattern[] = "/tmp/yr_inheader_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string directory = pattern;
+  const std::string file = directory + "/page.html";
+  std::ofstream(file) << "x";
+  struct Case {
+    std::string path;
+    std::string after;
+    bool opens;
+  } cases[] = {
+      {"", "./", true},
+      {directory, directory + "/", true},
+      {directory + "/", directory + "/", true},
+      {"/", "/", true},
+      {file, file + "/", false},
+      {directory + "/missing", directory + "/missing/", false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(check_directory_path(c.path), c.opens);
+    EXPECT_EQ(c.path, c.after);
+  }
+  std::filesystem::remove_all(directory);
+}
+
+TEST(InHeader, MapRecordResetClearsTheElementsChildrenAndTheMap) {
+  YRRequestMapRecord record;
+  EXPECT_TRUE(record.values.empty());
+  EXPECT_EQ(record.TextA(), "");
+  EXPECT_EQ(record.number, 0);
+  EXPECT_EQ(record.element, nullptr);
+  record.values["a"] = "1";
+  record.Reset();  // no element: only the map
+  EXPECT_TRUE(record.values.empty());
+
+  YRXMLComplexElement page("page", false);
+  page.AppendChild(new YRXMLComplexElement("first", false))
+      ->AppendChild(new YRXMLComplexElement("inner", false));
+  page.AppendChild(new YRXMLComplexElement("second", false));
+  record.element = &page;
+  record.textA = "kept";
+  record.values["b"] = "2";
+  record.Reset();
+  EXPECT_TRUE(page.children.empty());
+  EXPECT_TRUE(record.values.empty());
+  EXPECT_EQ(record.TextA(), "kept");
 }
 
 }  // namespace

@@ -96,6 +96,20 @@ TEST_F(ParseTree, ImplicitCloseIsZeroWidthAndReturnsParentOfClosedElement) {
   EXPECT_EQ(root->current, 12u);
 }
 
+// Guards: freeing the tree of 200,000 nested elements once overflowed the
+// stack, as each node deleted its children itself.
+TEST_F(ParseTree, DeepTreeIsFreed) {
+  constexpr uint32_t kDepth = 200000;
+  std::unique_ptr<YRDTDElementStruct> root(Kind("Document")->_get_or_create_root(nullptr, stack, 0));
+  YRDTDElementStruct* current = root.get();
+  for (uint32_t i = 0; i < kDepth; ++i) {
+    current = Kind("Element")->_out_result_structure(current, stack, 3 * (i + 1), +1);
+    Kind("T")->_out_result_structure(current, stack, 3 * (i + 1) + 1, 0);
+  }
+  EXPECT_EQ(current->level, static_cast<int32_t>(kDepth));
+  root.reset();
+}
+
 TEST(SourceSpan, ClampsToTheText) {
   const std::string text = "abcdef";
   struct Case {

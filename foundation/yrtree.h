@@ -1,0 +1,31 @@
+#pragma once
+// Freeing trees whose nodes own their children through a `children` list of
+// plain pointers (elements, parse nodes).
+
+#include <vector>
+
+/// Deletes the nodes of `roots` with their subtrees and empties `roots`.
+/// Called by a node's destructor for its own children. A document may nest
+/// far deeper than the stack allows recursion, so only the outermost call
+/// deletes: a destructor that runs inside it hands its children to that
+/// call's work list and returns. Each destructor still sees its children
+/// until it gives them up, and nodes go depth first, a node before its
+/// children, in order.
+template <class Node, class List>
+void delete_trees(List& roots) {
+  thread_local std::vector<Node*>* running = nullptr;
+  if (running != nullptr) {
+    running->insert(running->end(), roots.rbegin(), roots.rend());
+    roots.clear();
+    return;
+  }
+  std::vector<Node*> pending(roots.rbegin(), roots.rend());
+  roots.clear();
+  running = &pending;
+  while (!pending.empty()) {
+    Node* doomed = pending.back();
+    pending.pop_back();
+    delete doomed;
+  }
+  running = nullptr;
+}
