@@ -1,20 +1,24 @@
 #pragma once
-// The job scheduler on which all server work runs. Every run of a job gets a
-// thread of its own: jobs block on each other, so a fixed pool could deadlock.
-// Three service threads start with the first job: a dispatcher that starts
-// queued jobs, a reaper that collects finished runs, and a timer that brings
-// delayed repeats back to the queue.
+// The job scheduler on which all server work runs. Every run of a job has a
+// thread of its own while it runs: jobs block on each other, so a fixed pool
+// could deadlock. A thread whose run has ended waits a short while for the
+// next run before it ends, since creating threads is dear.
+// A run is collected on its own thread. Three service threads start with the
+// first job: a dispatcher that hands queued jobs to threads, a reaper that
+// joins the threads that have ended, and a timer that brings delayed repeats
+// back to the queue.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <list>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/yrjob.h"
 
@@ -44,20 +48,27 @@ class YRSorvekScheduler2 {
   YRSorvekJobParametersAndResult* TakeResult(YRSorvekJob* job);
 
  private:
-  struct FinishedRun {
-    YRSorvekJob* job;
-    std::thread thread;
-    YRSorvekJobParametersAndResult* result;
+  // A thread that runs one job at a time. It belongs to its own thread, which
+  // hands it to the reaper for joining when it ends.
+  struct Worker {
+    std::condition_variable wake;  // with the jobs lock
+    YRSorvekJob* job = nullptr;    // the run handed to it; jobs lock
+    std::thread thread;            // spawn lock
   };
 
+  void _start_service_threads();
   void _dispatcher_loop();
-  bool _start_new_job();
-  void _run(YRSorvekJob* job);
-  void _job_finished(YRSorvekJob* job, YRSorvekJobParametersAndResult* result);
+  Worker* _start_new_job();
+  bool _create_thread(Worker* worker);
+  void _return_to_queue(Worker* unthreaded);
+  void _worker_loop(Worker* worker);
+  YRSorvekJobParametersAndResult* _run(YRSorvekJob* job);
+  void _collect(Worker* worker, YRSorvekJob* job, YRSorvekJobParametersAndResult* result);
   void _reaper_loop();
-  void _collect(FinishedRun& run);
+  void _join(std::unique_ptr<Worker> worker);
   void _reschedule(YRSorvekJob* job);
   void _timer_loop();
+  int64_t _move_due_jobs();
   void _recompute_resources();
 
   std::atomic<bool> _stopping{false};
@@ -66,26 +77,36 @@ class YRSorvekScheduler2 {
   std::mutex _jobs_mutex;
   std::set<YRSorvekJob*> _jobs;
   std::list<YRSorvekJob*> _run_queue;
-  std::map<YRSorvekJob*, std::thread> _running;
+  std::set<YRSorvekJob*> _running;
   uint64_t _held_resources = 0;
+  // Workers waiting for a run, the most recently busy last: it is reused
+  // first, so that spare ones reach their idle time-out and end.
+  std::vector<Worker*> _idle;
+  // Workers whose threads have not been joined yet.
+  size_t _workers = 0;
+  std::condition_variable _worker_ended;  // Stop waits on it for the last one
   // Set by everything that may let the dispatcher start a job, so that a job
   // blocked by its resources does not keep the dispatcher awake.
   bool _dispatch_wanted = false;
-  std::condition_variable _dispatcher_condition;  // also signals "a run ended" to Stop
+  std::condition_variable _dispatcher_condition;
+
+  // Held while a thread is created and its handle stored, so that nobody
+  // takes a handle that is not stored yet. Threads are never created under
+  // the jobs lock, which every AddJob and every finished run needs.
+  std::mutex _spawn_mutex;
   std::thread _dispatcher;
   std::thread _reaper;
   std::thread _timer;
 
   std::mutex _reaper_mutex;
   std::condition_variable _reaper_condition;
-  std::deque<FinishedRun> _finished;
+  std::deque<std::unique_ptr<Worker>> _retired;
   bool _reaper_ends = false;
 
   std::mutex _delayed_mutex;
   std::condition_variable _timer_condition;
   std::list<YRSorvekJob*> _delayed;
-  bool _earliest_due_known = false;
-  int64_t _earliest_due = 0;
+  bool _delayed_added = false;
 
   std::mutex _stop_mutex;
   bool _stopped = false;

@@ -3,11 +3,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -43,14 +41,11 @@ constexpr bool kSanitized = false;
 }  // namespace
 
 // Guards: records of ended jobs once stayed in the job table for the life of
-// the process, one per connection and per request. Every run costs a thread,
-// so the suite runs a few thousand jobs; YR_SCHEDULER_MEMORY_JOBS=100000 runs
-// the long version.
+// the process, one per connection and per request.
 TEST(Scheduler, MemoryStaysFlatOverManyShortJobs) {
   constexpr int kJobsPerBatch = 500;
-  const char* configured = std::getenv("YR_SCHEDULER_MEMORY_JOBS");
-  const int batches = std::max(2, (configured != nullptr ? std::atoi(configured) : 2000) / kJobsPerBatch);
-  const int warmUpBatches = std::max(1, batches / 10);
+  constexpr int kBatches = 100000 / kJobsPerBatch;
+  constexpr int kWarmUpBatches = kBatches / 10;
   YRSorvekScheduler2 scheduler;
   std::atomic<int> runs{0};
   auto shortJob = [&](YRSorvekJobParametersAndResult* parameters) {
@@ -59,15 +54,15 @@ TEST(Scheduler, MemoryStaysFlatOverManyShortJobs) {
   };
 
   long residentAfterWarmUp = 0;
-  for (int batch = 0; batch < batches; ++batch) {
+  for (int batch = 0; batch < kBatches; ++batch) {
     for (int i = 0; i < kJobsPerBatch; ++i) {
       scheduler.AddJob(shortJob, new CountedParameters, YRSorvekJobAtttributes());
     }
     // Once collected, every ended job's record and parameters are gone.
     ASSERT_TRUE(WaitUntil([] { return liveParameters == 0; }, std::chrono::seconds(120)));
-    if (batch + 1 == warmUpBatches) residentAfterWarmUp = ResidentKilobytes();
+    if (batch + 1 == kWarmUpBatches) residentAfterWarmUp = ResidentKilobytes();
   }
-  EXPECT_EQ(runs, batches * kJobsPerBatch);
+  EXPECT_EQ(runs, kBatches * kJobsPerBatch);
   if (!kSanitized) {
     EXPECT_LT(ResidentKilobytes() - residentAfterWarmUp, 8 * 1024);
   }

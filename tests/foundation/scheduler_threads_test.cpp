@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,6 +30,21 @@ YRSorvekJobAtttributes Named(const std::string& name) {
   YRSorvekJobAtttributes attributes;
   attributes._jo_name = name;
   return attributes;
+}
+
+// Adds a job that counts its runs and asks to repeat after its delay.
+void AddCountingRepeat(YRSorvekScheduler2& scheduler, std::atomic<int>& runs, uint64_t delayMs,
+                       uint64_t delayUs = 0) {
+  YRSorvekJobAtttributes attributes = Named("counting");
+  attributes._jo_return_condition = 1;
+  attributes._jo_delay_ms = delayMs;
+  attributes._jo_delay_us = delayUs;
+  scheduler.AddJob(
+      [&runs](YRSorvekJobParametersAndResult* parameters) {
+        ++runs;
+        return parameters;
+      },
+      nullptr, attributes);
 }
 
 // A gate that jobs wait at until the test opens it.
@@ -76,7 +96,9 @@ struct PollingJob {
 
 }  // namespace
 
-TEST(SchedulerThreads, FirstJobStartsFourThreadsEachFurtherRunOne) {
+// The contract: three service threads, started once, and a thread of its own
+// for every job while it runs. Threads of ended runs may wait for the next.
+TEST(SchedulerThreads, EveryRunningJobHasAThreadOfItsOwn) {
   // A sanitizer may start a helper thread with the process's first thread.
   std::thread([] {}).join();
   const int before = ThreadCount();
@@ -94,13 +116,118 @@ TEST(SchedulerThreads, FirstJobStartsFourThreadsEachFurtherRunOne) {
   ASSERT_TRUE(WaitUntil([&] { return started == 1; }));
   EXPECT_EQ(ThreadCount(), before + 4);
 
-  scheduler.AddJob(blocking, nullptr, Named("second"));
-  ASSERT_TRUE(WaitUntil([&] { return started == 2; }));
-  EXPECT_EQ(ThreadCount(), before + 5);
+  constexpr int kMore = 8;
+  for (int i = 0; i < kMore; ++i) scheduler.AddJob(blocking, nullptr, Named("more"));
+  ASSERT_TRUE(WaitUntil([&] { return started == 1 + kMore; }));
+  EXPECT_GE(ThreadCount(), before + 4 + kMore);
 
   gate.Open();
   scheduler.Stop();
   EXPECT_EQ(ThreadCount(), before);
+}
+
+// Guards: every run once created and joined a thread of its own, about half
+// of the server's processor time under load.
+TEST(SchedulerThreads, JobsOneAfterAnotherReuseTheirThreads) {
+  constexpr int kJobs = 200;
+  std::mutex mutex;
+  std::condition_variable ran;
+  std::set<long> threads;
+  int finished = 0;
+
+  YRSorvekScheduler2 scheduler;
+  for (int i = 0; i < kJobs; ++i) {
+    scheduler.AddJob(
+        [&](YRSorvekJobParametersAndResult* parameters) {
+          {
+            std::lock_guard<std::mutex> lock(mutex);
+            threads.insert(syscall(SYS_gettid));
+            ++finished;
+          }
+          ran.notify_all();
+          return parameters;
+        },
+        nullptr, Named("short"));
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(ran.wait_for(lock, std::chrono::seconds(20), [&] { return finished == i + 1; }));
+  }
+  // A job added while the previous one is still being collected may need a
+  // second thread; it must not need one each.
+  EXPECT_LE(threads.size(), 5u);
+}
+
+// Guards: the timer once woke every 10 ms while any job was delayed.
+TEST(SchedulerThreads, IdleSchedulerEndsSpareThreadsAndSleeps) {
+  std::thread([] {}).join();
+  const std::set<std::string> before = ThreadIds();
+  YRSorvekScheduler2 scheduler;
+
+  // A burst leaves spare threads behind; they end after a short wait.
+  constexpr int kBurst = 16;
+  Gate gate;
+  std::atomic<int> started{0};
+  for (int i = 0; i < kBurst; ++i) {
+    scheduler.AddJob(
+        [&](YRSorvekJobParametersAndResult* parameters) {
+          ++started;
+          gate.Pass();
+          return parameters;
+        },
+        nullptr, Named("burst"));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return started == kBurst; }));
+  gate.Open();
+  std::atomic<int> delayedRuns{0};
+  AddCountingRepeat(scheduler, delayedRuns, 60000);
+  ASSERT_TRUE(WaitUntil([&] { return ThreadCount() == static_cast<int>(before.size()) + 3; },
+                        std::chrono::seconds(10)));
+  EXPECT_EQ(delayedRuns, 1);
+
+  // With one job waiting out its delay, the service threads sleep once the
+  // reaper has joined the spare threads.
+  std::this_thread::sleep_for(milliseconds(100));
+  std::set<std::string> serviceThreads;
+  for (const std::string& id : ThreadIds()) {
+    if (before.count(id) == 0) serviceThreads.insert(id);
+  }
+  ASSERT_EQ(serviceThreads.size(), 3u);
+  const long switches = ContextSwitches(serviceThreads);
+  std::this_thread::sleep_for(milliseconds(500));
+  EXPECT_LE(ContextSwitches(serviceThreads) - switches, 2);
+}
+
+// Guards: a delay near the top of its range overflowed the due time, so the
+// job repeated at once (and the sum was undefined behaviour).
+TEST(SchedulerThreads, DelaysTooLargeToAddMeanNever) {
+  struct Case {
+    uint64_t delayMs;
+    uint64_t delayUs;
+  };
+  const Case cases[] = {
+      {UINT64_MAX / 2, 0},
+      {UINT64_MAX, UINT64_MAX},
+      {0, UINT64_MAX},
+      {INT64_MAX / 1000000, INT64_MAX / 1000},  // each fits, their sum does not
+      {INT64_MAX / 1000000 - 1000, 0},          // fits, but not added to now
+  };
+  constexpr int kCases = sizeof(cases) / sizeof(cases[0]);
+  std::atomic<int> runs[kCases] = {};
+
+  YRSorvekScheduler2 scheduler;
+  for (int i = 0; i < kCases; ++i) {
+    AddCountingRepeat(scheduler, runs[i], cases[i].delayMs, cases[i].delayUs);
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const auto& count : runs) {
+      if (count == 0) return false;
+    }
+    return true;
+  }));
+  std::this_thread::sleep_for(milliseconds(300));
+  for (int i = 0; i < kCases; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(runs[i], 1);
+  }
 }
 
 TEST(SchedulerThreads, SixtyFourJobsThatWaitForEachOtherAllFinish) {
@@ -281,15 +408,7 @@ TEST(SchedulerThreads, StopCallsStopCallablesOnceAndWaitsForTheRuns) {
       nullptr, selfEnding);
   // A job waiting out a long delay does not hold Stop up.
   std::atomic<int> delayedRuns{0};
-  YRSorvekJobAtttributes delayed = Named("delayed");
-  delayed._jo_return_condition = 1;
-  delayed._jo_delay_ms = 60000;
-  scheduler.AddJob(
-      [&](YRSorvekJobParametersAndResult* parameters) {
-        ++delayedRuns;
-        return parameters;
-      },
-      nullptr, delayed);
+  AddCountingRepeat(scheduler, delayedRuns, 60000);
   ASSERT_TRUE(WaitUntil([&] {
     return delayedRuns == 1 && jobs[0]->runs == 1 && jobs[1]->runs == 1 && jobs[2]->runs == 1;
   }));

@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <ctime>
+#include <fstream>
 #include <thread>
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -14,15 +15,33 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   return true;
 }
 
-int ThreadCount() {
+int ThreadCount() { return static_cast<int>(ThreadIds().size()); }
+
+std::set<std::string> ThreadIds() {
+  std::set<std::string> ids;
   DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  int count = 0;
+  if (tasks == nullptr) return ids;
   while (dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] != '.') ++count;
+    if (entry->d_name[0] != '.') ids.insert(entry->d_name);
   }
   closedir(tasks);
-  return count;
+  return ids;
+}
+
+long ContextSwitches(const std::set<std::string>& threadIds) {
+  long total = 0;
+  for (const std::string& id : threadIds) {
+    std::ifstream status("/proc/self/task/" + id + "/status");
+    std::string key;
+    while (status >> key) {
+      if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") {
+        long count = 0;
+        status >> count;
+        total += count;
+      }
+    }
+  }
+  return total;
 }
 
 double ProcessCpuMilliseconds() {

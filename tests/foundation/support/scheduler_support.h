@@ -1,8 +1,11 @@
 #pragma once
-// Helpers for the scheduler tests: waiting with a bound, counting threads.
+// Helpers for the scheduler tests: waiting with a bound, counting threads
+// and their wake-ups.
 
 #include <chrono>
 #include <functional>
+#include <set>
+#include <string>
 
 /// Polls `condition` every millisecond; false when it is still false after `limit`.
 bool WaitUntil(const std::function<bool()>& condition,
@@ -10,6 +13,12 @@ bool WaitUntil(const std::function<bool()>& condition,
 
 /// Number of threads of this process.
 int ThreadCount();
+
+/// Kernel ids of this process's threads.
+std::set<std::string> ThreadIds();
+
+/// Context switches the given threads have made so far: each is one wake-up.
+long ContextSwitches(const std::set<std::string>& threadIds);
 
 /// Milliseconds of processor time this process has used.
 double ProcessCpuMilliseconds();
