@@ -30,7 +30,7 @@ struct TimedParse {
     } catch (const YRException& plain) {
       failure = plain.what();
     }
-    EXPECT_LT(thread_cpu_seconds() - start, kGenerousBound.count());
+    EXPECT_LT(thread_cpu_seconds() - start, kGenerousCpuSeconds);
   }
   HTMLParse html;
   std::unique_ptr<YRXMLComplexElement> page;
