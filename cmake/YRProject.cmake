@@ -60,12 +60,21 @@ function(yr_link_subsystems)
   endforeach()
 endfunction()
 
+# The checker's tests drive fake HTTP peers and contexts as the net and
+# framework tests do.
+set(YR_TEST_SUPPORT_checker net framework)
+
 # Every tests/<folder>/*_test.cpp becomes its own test program, so a broken
 # test file never hides the others. Files ending in _threads_test.cpp exercise
 # threaded code and also run in the ThreadSanitizer build (ctest -L threads).
 function(yr_add_tests folder)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
   file(GLOB helper_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/support/*.cpp)
+  # A folder may also use the helpers of the folders named in YR_TEST_SUPPORT_<folder>.
+  foreach(other IN LISTS YR_TEST_SUPPORT_${folder})
+    file(GLOB other_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${other}/support/*.cpp)
+    list(APPEND helper_sources ${other_sources})
+  endforeach()
   foreach(source IN LISTS test_sources)
     get_filename_component(name ${source} NAME_WE)
     set(target ${folder}_${name})
