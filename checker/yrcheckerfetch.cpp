@@ -13,7 +13,9 @@ const char kLoadFailedText[] =
     "<body>error loading the data, maybe due to forwarding via HTTPS (currently not "
     "supported).</body>";
 const char kOnlyHttpText[] = "only http addresses can be fetched";
-constexpr uint32_t kBufferStep = 2048;
+// The buffer grows by whole steps, copying what it holds each time: small
+// steps would make a document of some MiB cost seconds of copying.
+constexpr uint32_t kBufferStep = 1024 * 1024;
 
 /// Steps the transfer until it ends or its time is up; a redirect makes
 /// what came before it worthless.
