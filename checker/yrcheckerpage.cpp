@@ -69,10 +69,9 @@ std::string banner() {
   return text + "</h1>\n  \n    \n  ";
 }
 
-YRXMLComplexElement* paragraph_with(YRXMLComplexElement* body, YRHTML_form2* form) {
-  auto* paragraph = new YRHTML_p2();
-  body->AppendChild(paragraph);
-  paragraph->AppendChild(form);
+/// A form in a paragraph of its own at the end of the page's body.
+YRXMLComplexElement* paragraph_with(YRHTML_Document2& page, YRHTML_form2* form) {
+  page.HtmlBody(new YRHTML_p2())->AppendChild(form);
   return form;
 }
 
@@ -99,10 +98,9 @@ void YRHTMLKontextKolveWEBbase::_build_page() {
   // frimoid fields and no geometry field.
   StampFrimoID(frimoid);
   page->HtmlHead(new YRCSSHandler(style_sheet()));
-  YRXMLComplexElement* body = page->Body();
-  body->AppendChild(new YRCSSHandler(banner()));
+  page->HtmlBody(new YRCSSHandler(banner()));
 
-  YRXMLComplexElement* addressForm = paragraph_with(body, new YRHTML_form2("kolvey-http", "POST"));
+  YRXMLComplexElement* addressForm = paragraph_with(*page, new YRHTML_form2("kolvey-http", "POST"));
   addressForm->AppendChild(new YRHTML_input2_button("idurlbutton", "load url", "loadurl"));
   addressForm->AppendChild(new YRHTML_text2("http://"));
   auto* addressBox = new YRHTML_input2_text(kAddressBoxId, "", "urltext");
@@ -112,7 +110,7 @@ void YRHTMLKontextKolveWEBbase::_build_page() {
   addressForm->AppendChild(new YRHTML_input2_hidden("", "loadurl", "frimocommand"));
   addressForm->AssignAttribute("style='background-color:#B2CCCC;'");
 
-  YRXMLComplexElement* uploadForm = paragraph_with(body, new YRHTML_form2("kolvey-file", "POST"));
+  YRXMLComplexElement* uploadForm = paragraph_with(*page, new YRHTML_form2("kolvey-file", "POST"));
   uploadForm->AssignAttribute("enctype='multipart/form-data'");
   uploadForm->AssignAttribute("style='background-color:#D1E0E0;'");
   uploadForm->AppendChild(new YRHTML_input2_button("idfilebutton", "load file", "loadfile"));
@@ -120,15 +118,15 @@ void YRHTMLKontextKolveWEBbase::_build_page() {
   uploadForm->AppendChild(new YRHTML_input2_hidden("", frimoid, "frimoid"));
   uploadForm->AppendChild(new YRHTML_input2_hidden("", "loadfile", "frimocommand"));
 
-  body->AppendChild(new YRHTML_hr2());
+  page->HtmlBody(new YRHTML_hr2());
   auto* resultLine = new YRHTML_span2();
   resultLine->AssignAttribute(std::string("id='") + kResultLineId + "'");
   resultLine->AppendChild(new YRHTML_text2("no document loaded"));
-  body->AppendChild(resultLine);
-  body->AppendChild(new YRHTML_hr2());
+  page->HtmlBody(resultLine);
+  page->HtmlBody(new YRHTML_hr2());
   auto* analysisArea = new YRHTML_div2();
   analysisArea->AssignAttribute(std::string("id='") + kAnalysisAreaId + "'");
-  body->AppendChild(analysisArea);
+  page->HtmlBody(analysisArea);
 }
 
 void YRHTMLKontextKolveWEBbase::_register_work_functions() {

@@ -60,9 +60,13 @@ function(yr_link_subsystems)
   endforeach()
 endfunction()
 
-# The checker's tests drive fake HTTP peers and contexts as the net and
-# framework tests do.
-set(YR_TEST_SUPPORT_checker net framework)
+# Helpers that a test folder takes from other folders' tests (paths below tests/).
+set(YR_TEST_BORROWS_checker
+    framework/support/child_process.cpp framework/support/exchange.cpp
+    framework/support/fake_programs.cpp
+    framework/support/form_page.cpp framework/support/raw_http.cpp
+    framework/support/scratch_directory.cpp framework/support/test_server.cpp
+    net/support/fakehttpserver.cpp net/support/tlscertificate.cpp)
 
 # Every tests/<folder>/*_test.cpp becomes its own test program, so a broken
 # test file never hides the others. Files ending in _threads_test.cpp exercise
@@ -70,10 +74,8 @@ set(YR_TEST_SUPPORT_checker net framework)
 function(yr_add_tests folder)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
   file(GLOB helper_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/support/*.cpp)
-  # A folder may also use the helpers of the folders named in YR_TEST_SUPPORT_<folder>.
-  foreach(other IN LISTS YR_TEST_SUPPORT_${folder})
-    file(GLOB other_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${other}/support/*.cpp)
-    list(APPEND helper_sources ${other_sources})
+  foreach(borrowed IN LISTS YR_TEST_BORROWS_${folder})
+    list(APPEND helper_sources ${CMAKE_SOURCE_DIR}/tests/${borrowed})
   endforeach()
   foreach(source IN LISTS test_sources)
     get_filename_component(name ${source} NAME_WE)

@@ -1,5 +1,6 @@
 #include "framework/yrfrimoxappaddon.h"
 
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdlib>
@@ -69,7 +70,7 @@ bool YRFrimoXAppAddOn::Poll() {
   XNextEvent(_display, &event);
   switch (event.type) {
     case Expose:
-      _draw(event.xexpose);
+      _draw(event.xexpose.window, event.xexpose.count);
       break;
     case KeyPress: {
       char text[10];
@@ -86,10 +87,9 @@ bool YRFrimoXAppAddOn::Poll() {
   return _quit;
 }
 
-void YRFrimoXAppAddOn::_draw(const XExposeEvent& event) {
-  // The title once per series of exposures; the prompt for every one.
-  if (event.count == 0) draw_text(_display, event.window, _graphicsContext, kTitleY, _title);
-  draw_text(_display, event.window, _graphicsContext, kPromptY, kPrompt);
+void YRFrimoXAppAddOn::_draw(unsigned long window, int followingExposures) {
+  if (followingExposures == 0) draw_text(_display, window, _graphicsContext, kTitleY, _title);
+  draw_text(_display, window, _graphicsContext, kPromptY, kPrompt);
 }
 
 void YRFrimoXAppAddOn::Prepare() {}

@@ -2,9 +2,11 @@
 // The X11 front end: a small status window with the application's name that
 // runs the viewport and ends the run on the key 'q'. X11 builds only.
 
-#include <X11/Xlib.h>
-
 #include <string>
+
+// Xlib's own types, declared here so that its macros stay out of the users of this header.
+struct _XDisplay;
+struct _XGC;
 
 class YRAppViewportBase;
 
@@ -28,11 +30,12 @@ class YRFrimoXAppAddOn {
   static constexpr const char* kPrompt = "press 'q' to quit.";
 
  private:
-  void _draw(const XExposeEvent& event);
+  /// Draws into the exposed window; the title only on the last exposure of a series.
+  void _draw(unsigned long window, int followingExposures);
 
-  Display* _display = nullptr;
-  Window _window = 0;
-  GC _graphicsContext = nullptr;
+  _XDisplay* _display = nullptr;
+  unsigned long _window = 0;  // an X window id
+  _XGC* _graphicsContext = nullptr;
   std::string _title;
   std::string _name;
   bool _quit = false;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "checker/support/checker_programs.h"
 #include "checker/support/running_program.h"
 #include "framework/support/child_process.h"
 #include "framework/support/fake_programs.h"
@@ -22,11 +23,6 @@
 
 namespace {
 
-#ifdef YR_WITH_TLS
-const char kProgram[] = YR_TEST_BINARY_DIR "/checker/kolvey_ssl";
-#else
-const char kProgram[] = YR_TEST_BINARY_DIR "/checker/kolvey";
-#endif
 const char kBrowserScript[] = YR_TEST_SOURCE_DIR "/e2e/check_in_browser.mjs";
 const char kPlaywright[] = YR_TEST_SOURCE_DIR "/e2e/node_modules/playwright-core";
 const char kScreenshot[] = YR_TEST_BINARY_DIR "/checker_in_browser.png";
@@ -101,10 +97,11 @@ TEST(CheckerInBrowser, AUserChecksDocumentsByAddressAndByUpload) {
     // The program finds only the fake browser; node and chromium need the real PATH.
     FakeProgramDirectory browsers;
     browsers.AddRecorder("google-chrome");
-    program = std::make_unique<RunningProgram>(kProgram, work.Path() + "/program.out");
+    program = std::make_unique<RunningProgram>(std::vector<std::string>{console_program()},
+                                               work.Path());
     ASSERT_TRUE(wait_until([&] { return !opened_address(browsers).empty(); },
                            std::chrono::seconds(30)))
-        << read_file(work.Path() + "/program.out");
+        << program->Output() << program->Errors();
     checker = opened_address(browsers);
   }
 
@@ -124,8 +121,8 @@ TEST(CheckerInBrowser, AUserChecksDocumentsByAddressAndByUpload) {
   EXPECT_NE(browser.output.find("browser check passed"), std::string::npos) << browser.output;
   EXPECT_TRUE(std::filesystem::exists(kScreenshot));
 
-  program->SendLine("quit");
-  EXPECT_TRUE(program->Ended(std::chrono::seconds(30))) << read_file(work.Path() + "/program.out");
+  program->Send("quit\n");
+  EXPECT_EQ(program->Wait(std::chrono::seconds(30)), 0) << program->Output() << program->Errors();
 }
 
 }  // namespace
