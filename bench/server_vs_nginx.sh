@@ -35,8 +35,11 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$work/www" "$work/tmp"
+# nginx's workers run as another user: they must be able to read the files.
+chmod 755 "$work" "$work/www"
 head -c 4096 /dev/urandom >"$work/www/small.bin"
 head -c $((10 * 1024 * 1024)) /dev/urandom >"$work/www/large.bin"
+chmod 644 "$work/www/"*.bin
 
 # Ours: the port it got is its first line; it runs until its input ends.
 mkfifo "$work/server_in"
@@ -70,6 +73,18 @@ nginx_pid=$!
 for _ in $(seq 100); do
   curl -s -o /dev/null "http://127.0.0.1:$nginx_port/small.bin" && break
   sleep 0.1
+done
+
+# Both must answer each file in full, or the figures measure error pages.
+for port in "$nginx_port" "$our_port"; do
+  for file in small.bin large.bin; do
+    answer=$(curl -s -o /dev/null -w '%{http_code} %{size_download}' "http://127.0.0.1:$port/$file")
+    expected="200 $(stat -c %s "$work/www/$file")"
+    if [[ $answer != "$expected" ]]; then
+      echo "port $port, $file: got \"$answer\", expected \"$expected\"" >&2
+      exit 1
+    fi
+  done
 done
 
 # One wrk run: "requests/s p50-ms p99-ms".
