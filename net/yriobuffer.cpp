@@ -50,14 +50,14 @@ void YRStandardIOBufferTCPIP::FlushTransport() {
   _write_output();
 }
 
-void YRStandardIOBufferTCPIP::_write_output() {
+void YRStandardIOBufferTCPIP::_write_output(bool more) {
   auto lastProgress = std::chrono::steady_clock::now();
   while (output.Length() > 0 && !_flush_given_up(lastProgress)) {
     const int32_t writable = _socket->WaitWritable(yrnet::kFlushPollMs);
     uint32_t written = 0;
     const bool broken =
         writable < 0 ||
-        (writable > 0 && _socket->WriteAvailable(output.Data(), output.Length(), written) < 0);
+        (writable > 0 && _socket->WriteAvailable(output.Data(), output.Length(), written, more) < 0);
     if (broken) {
       closed = true;
       return;
@@ -70,7 +70,9 @@ void YRStandardIOBufferTCPIP::_write_output() {
 
 uint64_t YRStandardIOBufferTCPIP::SendFile(int32_t file, uint64_t offset, uint64_t count) {
   std::lock_guard<std::mutex> lock(outputMutex);
-  _write_output();
+  // Without the hold-back, the header would leave alone and the body wait
+  // for its acknowledgement: 40 ms per answer with delayed acknowledgements.
+  _write_output(true);
   if (closed || output.Length() > 0) return 0;
   uint64_t sent = 0;
   auto lastProgress = std::chrono::steady_clock::now();

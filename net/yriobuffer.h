@@ -83,8 +83,9 @@ class YRStandardIOBufferTCPIP : public YRStandardIOBuffer {
   /// deadline has passed or no byte went out since `lastProgress` for the
   /// socket's send time-out.
   bool _flush_given_up(std::chrono::steady_clock::time_point lastProgress);
-  /// FlushTransport's work; the caller holds the output mutex.
-  void _write_output();
+  /// FlushTransport's work; the caller holds the output mutex. With
+  /// `more`, the bytes are held back for what is sent next.
+  void _write_output(bool more = false);
 
  private:
   YRSocketIPvx* _socket;

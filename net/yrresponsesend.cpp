@@ -118,7 +118,8 @@ void YRStandardWorkerObjectHTTP::_queue_header() {
 
 void YRStandardWorkerObjectHTTP::_queue_body() {
   if (_file >= 0) {
-    if (_connection->SendsFiles()) {
+    // A small file costs fewer calls copied behind its header.
+    if (_connection->SendsFiles() && _response.contentLength > int32_t{yrhttp::kFileChunkBytes}) {
       _send_file_piece();
     } else {
       _copy_file_piece();

@@ -219,10 +219,11 @@ int32_t YRSocketIPvx::Write(const void* bytes, uint32_t length, uint32_t& writte
   return written == length ? 0 : 3;
 }
 
-int32_t YRSocketIPvx::WriteAvailable(const void* bytes, uint32_t length, uint32_t& written) {
+int32_t YRSocketIPvx::WriteAvailable(const void* bytes, uint32_t length, uint32_t& written,
+                                     bool more) {
   written = 0;
   if (_descriptor1 < 0) return -1;
-  const ssize_t sent = _send(bytes, length, MSG_DONTWAIT);
+  const ssize_t sent = _send(bytes, length, MSG_DONTWAIT | (more ? MSG_MORE : 0));
   if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 3 : -1;
   written = static_cast<uint32_t>(sent);
   return written == length ? 0 : 3;
