@@ -31,14 +31,24 @@ TEST(ServerMixed, FiftyConnectionsThroughAContextProgramsAndFiles) {
     clients.emplace_back([&, c] {
       try {
         RawHttpConnection connection(server.Port());
-        const std::string frimoid = frimoid_in(connection.Get("/").body);
+        // Fifty programs start at once: each answer may wait long on a
+        // loaded machine, but must come.
+        const auto ask = [&connection](const std::string& request) {
+          connection.Send(request);
+          return connection.Receive(60000);
+        };
+        const auto post = [&](const std::string& form) {
+          return ask("POST /kolvey HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                     "application/x-www-form-urlencoded\r\nContent-Length: " +
+                     std::to_string(form.size()) + "\r\n\r\n" + form);
+        };
+        const std::string frimoid = frimoid_in(ask("GET / HTTP/1.1\r\nHost: x\r\n\r\n").body);
         const std::string query = std::to_string(c);
-        // Fifty programs start at once: generous on a loaded machine.
-        connection.Send("GET /cgi-bin/echo.sh?" + query + " HTTP/1.1\r\nHost: x\r\n\r\n");
-        const RawResponse program = connection.Receive(60000);
-        const RawResponse user = connection.Post("/kolvey", "frimoid=" + frimoid);
-        const RawResponse page = connection.Get("/page.html");
-        const RawResponse again = connection.Post("/kolvey", "frimoid=" + frimoid);
+        const RawResponse program =
+            ask("GET /cgi-bin/echo.sh?" + query + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        const RawResponse user = post("frimoid=" + frimoid);
+        const RawResponse page = ask("GET /page.html HTTP/1.1\r\nHost: x\r\n\r\n");
+        const RawResponse again = post("frimoid=" + frimoid);
         if (!frimoid.empty() && program.body == "q=" + query &&
             user.body.find(frimoid) != std::string::npos && page.body == file &&
             again.body == user.body) {
