@@ -60,12 +60,22 @@ function(yr_link_subsystems)
   endforeach()
 endfunction()
 
+# Helpers that a test folder takes from other folders' tests (paths below tests/).
+set(YR_TEST_BORROWS_checker
+    framework/support/exchange.cpp framework/support/fake_programs.cpp
+    framework/support/form_page.cpp framework/support/raw_http.cpp
+    framework/support/scratch_directory.cpp framework/support/test_server.cpp
+    net/support/tlscertificate.cpp)
+
 # Every tests/<folder>/*_test.cpp becomes its own test program, so a broken
 # test file never hides the others. Files ending in _threads_test.cpp exercise
 # threaded code and also run in the ThreadSanitizer build (ctest -L threads).
 function(yr_add_tests folder)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
   file(GLOB helper_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/support/*.cpp)
+  foreach(borrowed IN LISTS YR_TEST_BORROWS_${folder})
+    list(APPEND helper_sources ${CMAKE_SOURCE_DIR}/tests/${borrowed})
+  endforeach()
   foreach(source IN LISTS test_sources)
     get_filename_component(name ${source} NAME_WE)
     set(target ${folder}_${name})
