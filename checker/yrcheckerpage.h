@@ -33,6 +33,10 @@ class YRHTMLKontextKolveWEBbase : public YRHTMLKontextN {
   /// and answers with the rebuilt page; also serves an uploaded document to
   /// the page's inline frame.
   void CheckerHandler(YRHTMLinHeader& in, YRHTMLoutHeader& out, std::string command);
+  /// Shows a message box with OK and Cancel as the page's modal dialog.
+  void ShowMessageBox(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  /// Shows the colour selector as the page's modal dialog.
+  void ShowColorDialog(YRHTMLinHeader& in, YRHTMLoutHeader& out);
 
   std::string serverName;
   /// The address of the last successful fetch, or the text of the last upload.

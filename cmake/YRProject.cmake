@@ -66,6 +66,7 @@ set(YR_TEST_BORROWS_checker
     framework/support/fake_programs.cpp
     framework/support/form_page.cpp framework/support/raw_http.cpp
     framework/support/scratch_directory.cpp framework/support/test_server.cpp
+    framework/support/text_search.cpp
     net/support/fakehttpserver.cpp net/support/tlscertificate.cpp)
 
 # Every tests/<folder>/*_test.cpp becomes its own test program, so a broken
