@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build, the AddressSanitizer +
-# UndefinedBehaviorSanitizer build, and the ThreadSanitizer build (threaded code).
+# UndefinedBehaviorSanitizer build, the ThreadSanitizer build (threaded code),
+# and a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -24,3 +25,4 @@ build_and_test() {  # <dir> <sanitizer> [ctest args...]
 build_and_test build/normal ""
 build_and_test build/asan address
 build_and_test build/tsan thread -L threads
+./scripts/fuzz.sh check
