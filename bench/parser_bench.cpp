@@ -1,7 +1,13 @@
-// Parses generated XML documents of 1, 2, 4 and 8 MiB through the front door
-// (tree and result objects) and prints MB/s for each; the rate should stay
-// about the same as the size doubles. Not a test. Run:
+// Parses generated XML documents, style sheets and HTML pages of 1, 2, 4 and
+// 8 MiB through the front door (tree and result objects) and prints MB/s and
+// the peak memory of each; the rate should stay about the same as the size
+// doubles. Each parse runs in a child process of its own, so that its peak is
+// its own. Not a test. Run:
 //   cmake --build build/normal --target yrbench_parser && ./build/normal/bench/yrbench_parser
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -9,7 +15,9 @@
 #include <string>
 
 #include "model/yrelement.h"
+#include "parser/yrcssgrammar.h"
 #include "parser/yrdtdparser.h"
+#include "parser/yrstandardgrammars.h"
 #include "parser/yrxmlgrammar.h"
 
 namespace {
@@ -29,20 +37,94 @@ std::string generated_document(size_t size) {
   return text + "</frimo>\n";
 }
 
+// A site-like style sheet: rules with several declarations, comments, value
+// lists and calls, and "@media" blocks holding rules.
+std::string generated_style_sheet(size_t size) {
+  std::string text = "/* generated */\n";
+  for (size_t item = 0; text.size() < size; ++item) {
+    const std::string n = std::to_string(item);
+    text += "#box" + n + " .title, a.link" + n + ":hover {\n  color: #3a3a3a;\n";
+    text += "  font-family: \"Helvetica Neue\", Arial, sans-serif; /* " + n + " */\n";
+    text += "  margin: 0 auto 1em; background: url(img/" + n + ".png) no-repeat;\n}\n";
+    if (item % 50 == 49) text += "@media print {\n  .box" + n + " { display: none; }\n}\n";
+  }
+  return text;
+}
+
+// A page as sites write them: a head with style and script, then sections of
+// paragraphs, lists with omitted end tags, tables, links, images and forms.
+std::string generated_page(size_t size) {
+  std::string text =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>Generated page</title>\n<link rel=\"stylesheet\" href=\"/site.css\">\n"
+      "<style>\n/* page */ body { margin: 0; font: 14px/1.4 Arial, sans-serif; }\n"
+      "@media print { nav { display: none; } }\n</style>\n"
+      "<script>function go(a, b) { return a < b ? \"<b>\" + a + \"</b>\" : b; }</script>\n"
+      "</head>\n<body>\n";
+  for (size_t item = 0; text.size() < size; ++item) {
+    const std::string n = std::to_string(item);
+    text += "<div class=\"section\" id=\"s" + n + "\">\n<h2>Section " + n + "</h2>\n";
+    text += "<!-- section " + n + " -->\n";
+    text += "<p>Some words of running text, with <a href=\"/p/" + n +
+            "\">a link</a> and <em>emphasis</em>, as paragraphs have.\n";
+    text += "<p style=\"color: #333; margin-top: 4px\">A second paragraph<br>on two lines.\n";
+    text += "<ul>\n<li>first item\n<li>second item\n<li><img src=\"/i/" + n +
+            ".png\" alt=\"picture\">\n</ul>\n";
+    text += "<table>\n<tr><th>Name<th>Value</tr>\n<tr><td>width<td>" + n + "</tr>\n</table>\n";
+    text += "<form action=\"/f\"><input name=\"q\" value=\"" + n + "\"></form>\n</div>\n";
+  }
+  return text + "</body>\n</html>\n";
+}
+
+struct Kind {
+  const char* title;
+  std::string (*generate)(size_t);
+  void (*fillSet)(YRDTDSet&);
+  const char* key;
+  const char* rootKind;
+};
+
+// Parses one text of the kind in this process and prints its row.
+void measure(const Kind& kind, size_t mebibytes) {
+  const std::string text = kind.generate(mebibytes << 20);
+  YRDTDSet set;
+  kind.fillSet(set);
+  YRDTDParser parser;
+  const auto start = std::chrono::steady_clock::now();
+  std::unique_ptr<YRXMLComplexElement> document(
+      parser.Parse(text, set, kind.key, kind.rootKind, 0));
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double peakMiB = usage.ru_maxrss / 1024.0;
+  std::printf("%8zu %10.3f %10.1f %10.0f %12.0f\n", mebibytes, took.count(),
+              text.size() / 1e6 / took.count(), peakMiB, peakMiB * (1 << 20) / text.size());
+}
+
 }  // namespace
 
 int main() {
-  std::printf("%8s %10s %10s\n", "MiB", "seconds", "MB/s");
-  for (const size_t mebibytes : {1u, 2u, 4u, 8u}) {
-    const std::string text = generated_document(mebibytes << 20);
-    YRDTDSet set;
-    set.Add("XMLdocument", new YRDTD_XML());
-    YRDTDParser parser;
-    const auto start = std::chrono::steady_clock::now();
-    std::unique_ptr<YRXMLComplexElement> document(
-        parser.Parse(text, set, "XMLdocument", "Document", 0));
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("%8zu %10.3f %10.1f\n", mebibytes, took.count(), text.size() / 1e6 / took.count());
+  const Kind kinds[] = {
+      {"XML documents", generated_document,
+       [](YRDTDSet& set) { set.Add("XMLdocument", new YRDTD_XML()); }, "XMLdocument", "Document"},
+      {"style sheets", generated_style_sheet,
+       [](YRDTDSet& set) { set.Add("CSSdocument", new YRDTD_CSS()); }, "CSSdocument",
+       "DocumentCSS"},
+      {"HTML pages", generated_page, add_standard_grammars, "HTMLdocument", "Document"},
+  };
+  for (const Kind& kind : kinds) {
+    std::printf("%s\n%8s %10s %10s %10s %12s\n", kind.title, "MiB", "seconds", "MB/s",
+                "peak MiB", "bytes/byte");
+    std::fflush(stdout);
+    for (const size_t mebibytes : {1u, 2u, 4u, 8u}) {
+      const pid_t child = fork();
+      if (child == 0) {
+        measure(kind, mebibytes);
+        std::fflush(stdout);
+        _exit(0);
+      }
+      waitpid(child, nullptr, 0);
+    }
   }
   return 0;
 }

@@ -46,6 +46,9 @@ function(yr_add_subsystem folder)
   add_library(yr${folder} STATIC ${sources})
   target_include_directories(yr${folder} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(yr${folder} PUBLIC Threads::Threads ${ARG_LIBS})
+  # The libraries need each other in a cycle; a symbol pulled in late may need
+  # a library that the linker has already passed, so the cycle is listed again.
+  set_property(TARGET yr${folder} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
   if(YR_WITH_TLS)
     target_compile_definitions(yr${folder} PUBLIC YR_WITH_TLS=1)
   endif()

@@ -1,7 +1,7 @@
 #include "css/yrcssdocument.h"
 
 #include "foundation/yrstring.h"
-#include "parser/yrdtd.h"
+#include "parser/yrcssmodel.h"
 
 namespace {
 const char kDocumentTag[] = "DocumentCSS";
@@ -15,14 +15,7 @@ YRCSSDocument::YRCSSDocument() : YRXMLComplexElement(kDocumentTag, true) {
 
 YRCSSDocument::YRCSSDocument(const std::string& text, YRDTDElementStruct* root)
     : YRXMLComplexElement(kDocumentTag, true) {
-  if (root == nullptr) return;
-  for (YRDTDElementStruct* node : root->children) {
-    if (node == nullptr || node->dtd == nullptr) continue;
-    // The parser only makes nodes of registered kinds; anything else is skipped.
-    const auto kind = node->dtd->elements.find(node->name);
-    if (kind == node->dtd->elements.end() || kind->second == nullptr) continue;
-    kind->second->AddToCSSModel(text, node, this);
-  }
+  if (root != nullptr) add_children_to_css_model(text, root, this);
 }
 
 YRCSSDocument::~YRCSSDocument() = default;

@@ -111,6 +111,15 @@ std::string current_directory() {
   return directory;
 }
 
+YRStringList search_path_directories() {
+  const char* path = std::getenv("PATH");
+  YRStringList directories = split_string(path != nullptr ? path : "/bin:/usr/bin", ":");
+  for (std::string& directory : directories) {
+    if (directory.empty()) directory = ".";
+  }
+  return directories;
+}
+
 void list_directory(std::string path, YRStringList& names, int32_t mode) {
   names.clear();
   if (path.empty()) return;

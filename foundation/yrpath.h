@@ -35,6 +35,10 @@ bool remove_file(std::string path);
 /// The working directory, or "" when it cannot be read.
 std::string current_directory();
 
+/// The directories of PATH in order, "." for an empty entry; "/bin:/usr/bin"
+/// when PATH is not set, as execvp does.
+YRStringList search_path_directories();
+
 /// Modes of list_directory.
 constexpr int32_t kListFiles = 0;                // regular files only
 constexpr int32_t kListSubdirectories = 2;       // directories except "." and ".."

@@ -114,6 +114,15 @@ std::string escape_angles(std::string text) {
   });
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int32_t hex_value(char c) {
+  if (is_digit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 std::string to_lower(std::string text) {
   for (char& byte : text) byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
   return text;

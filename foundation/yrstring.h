@@ -53,6 +53,10 @@ std::string escape_spaces(std::string text);
 std::string escape_js(std::string text);
 /// "<" and ">" to "&lt;" and "&gt;"; nothing else.
 std::string escape_angles(std::string text);
+/// 0 to 9, in any locale.
+bool is_digit(char c);
+/// The value of a hexadecimal digit (either case), or -1 for any other byte.
+int32_t hex_value(char c);
 /// A to Z become a to z; every other byte stays.
 std::string to_lower(std::string text);
 

@@ -26,6 +26,8 @@ bool YRTimer::Expired() const { return wall_clock_ns() - _startNs >= _durationNs
 
 int64_t YRTimer::Remaining() const { return (_durationNs - (wall_clock_ns() - _startNs)) / 1000; }
 
+int64_t now_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
 std::string now_text() {
   const std::time_t now = std::time(nullptr);
   std::tm fields{};

@@ -22,6 +22,8 @@ class YRTimer {
   int64_t _durationNs;
 };
 
+/// Seconds since the epoch on the wall clock, as every deadline holds them.
+int64_t now_seconds();
 /// The current local time as "Thu Dec 10 14:05:09 2026" (24 characters).
 std::string now_text();
 /// Fills `fields` with the local time of `time`; returns 0.

@@ -7,19 +7,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
 #include "foundation/yrexception.h"
+#include "foundation/yrpath.h"
 #include "foundation/yrscheduler.h"
-#include "foundation/yrstring.h"
 
 extern char** environ;
 
 namespace {
 
-// Used by execvp as well when PATH is not set.
-constexpr const char* kDefaultSearchPath = "/bin:/usr/bin";
 // Highest descriptor closed one by one where close_range is missing.
 constexpr long kMaxDescriptorsToClose = 65536;
 
@@ -31,15 +28,6 @@ struct BrowserAttempt {
   std::vector<std::string> arguments;
   std::vector<char*> argv;
 };
-
-std::vector<std::string> search_path_directories() {
-  const char* path = std::getenv("PATH");
-  std::vector<std::string> directories;
-  for (const std::string& directory : split_string(path ? path : kDefaultSearchPath, ":")) {
-    directories.push_back(directory.empty() ? "." : directory);
-  }
-  return directories;
-}
 
 std::vector<BrowserAttempt> plan_attempts(const std::vector<std::string>& browsers,
                                           const std::string& url) {

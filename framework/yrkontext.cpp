@@ -1,20 +1,20 @@
 #include "framework/yrkontext.h"
 
+#include <algorithm>
 #include <ctime>
 #include <exception>
 #include <iostream>
 
 #include "foundation/yrlog.h"
 #include "framework/yrscriptlibrary.h"
+#include "framework/yrworkerobject.h"
+#include "model/yrhtmlelements.h"
+#include "model/yrmimetype.h"
 #include "net/yrcgi.h"
 #include "net/yrresponsestate.h"
 #include "net/yrstaticfile.h"
 
 namespace {
-
-constexpr int32_t kMimeHtml = 1;
-constexpr int32_t kMimeJavaScript = 2;
-constexpr int32_t kMimeCss = 3;
 
 const char* const kTestScript =
     "\nvar Jetzt = new Date();\nvar inhalt = \"Hallo\"+Jetzt.getSeconds();\n"
@@ -38,7 +38,12 @@ YRHTMLStartKontext::YRHTMLStartKontext(YRSorvekScheduler2* scheduler, uint32_t k
   _loaderHook = "dynloadhook" + seconds + "()";
 }
 
-YRHTMLStartKontext::~YRHTMLStartKontext() = default;
+YRHTMLStartKontext::~YRHTMLStartKontext() {
+  while (!_workers.empty()) {
+    delete _workers.back();
+    _workers.pop_back();
+  }
+}
 
 void yr_delete_kontext(YRHTMLStartKontext* kontext) { delete kontext; }
 
@@ -54,6 +59,7 @@ void YRHTMLStartKontext::_queue(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
   ++_inFlight;
   YRSorvekJobAtttributes attributes;
   attributes._jo_name = "HTTP request";
+  attributes._jo_stop = [stopping = _stopping] { *stopping = true; };
   // The job does not carry its request: whichever job of this context runs
   // first answers the oldest one, so answers keep the arrival order.
   _scheduler->AddJob(
@@ -110,9 +116,15 @@ void YRHTMLStartKontext::_HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
   }
   yrlog.Channel(8) << "GET (incoming request) " << in.requestTarget << std::endl;
   const std::string path = in.GetPath();
-  yrlog.Channel(5) << "no work function defined for " << path << std::endl;
-  yrlog.Channel(5) << "dynamicrequest: " << _dynamicScriptPath << std::endl;
-  if (!_answer_built_in(path, out)) _serve_file_or_program(in, out);
+  if (YRContextWorkerObject* handler = _worker_handler(path)) {
+    yrlog.Channel(5) << "calling work function of " << path << std::endl;
+    const std::string text = _worker_exchange(handler, in, out, path, false);
+    if (out.status >= 500) yr_answer_text(out, text, YR_MIME_TYPE_TEXT_HTML, false);
+  } else {
+    yrlog.Channel(5) << "no work function defined for " << path << std::endl;
+    yrlog.Channel(5) << "dynamicrequest: " << _dynamicScriptPath << std::endl;
+    if (!_answer_built_in(path, out)) _serve_file_or_program(in, out);
+  }
   yr_complete_response(out);
 }
 
@@ -121,10 +133,18 @@ int32_t YRHTMLStartKontext::_HTMLMethod2IN(YRHTMLinHeader&, YRHTMLoutHeader&) { 
 void YRHTMLStartKontext::_HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
   yr_begin_response(out);
   yrlog.Channel(8) << "POST (incoming request) " << in.requestTarget << std::endl;
-  _serve_file_or_program(in, out);
+  const std::string path = in.GetPath();
+  std::string text;
+  if (YRContextWorkerObject* handler = _worker_handler(path)) {
+    yrlog.Channel(5) << "POST: calling work function of " << in.requestTarget << std::endl;
+    yrlog.Channel(5) << "stack size " << _workers.size() << std::endl;
+    text = _worker_exchange(handler, in, out, path, true);
+  } else {
+    _serve_file_or_program(in, out);
+  }
   if (out.status >= 500) {
-    yrlog.Channel(5) << "\nAntwort: :Ende Antwort" << std::endl;
-    _answer_text(out, "", kMimeHtml, true);
+    yrlog.Channel(5) << "\nAntwort: " << text << ":Ende Antwort" << std::endl;
+    yr_answer_text(out, text, YR_MIME_TYPE_TEXT_HTML, true);
   }
   yrlog.Channel(5) << "Response-Staus: " << out.status << std::endl;
   yr_complete_response(out);
@@ -134,8 +154,20 @@ void YRHTMLStartKontext::_HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) 
   yr_begin_response(out);
   yrlog.Channel(8) << "FRIMO (incoming request) " << in.requestTarget << std::endl;
   std::cout << "FRIMO (incoming request) " << in.requestTarget << std::endl;
-  // Only page workers answer this method, and the base has none.
-  out.status = 404;
+  const std::string path = in.GetPath();
+  if (YRContextWorkerObject* handler = _worker_handler(path)) {
+    const std::string calling = "FRIMO: calling work function of " + in.requestTarget +
+                                "\nstack size " + std::to_string(_workers.size());
+    yrlog.Channel(5) << calling << std::endl;
+    std::cout << calling << std::endl;
+    handler->Update(in, out, path);
+    if (out.status >= 500) {
+      yrlog.Channel(5) << "\nAntwort: 0 bytes :Ende Antwort" << std::endl;
+      yr_answer_text(out, "", YR_MIME_TYPE_TEXT_HTML, true);
+    }
+  } else {
+    out.status = 404;
+  }
   yrlog.Channel(5) << "Response-Status: " << out.status << std::endl;
   std::cout << "Response-Staus: " << out.status << std::endl;
   yr_complete_response(out);
@@ -160,7 +192,9 @@ int32_t YRHTMLStartKontext::_ServeFile(YRHTMLinHeader& in, YRHTMLoutHeader& out)
 }
 
 int32_t YRHTMLStartKontext::_RunCGI(YRHTMLinHeader& in, YRHTMLoutHeader& out, int32_t decision) {
-  return yr_run_cgi(in, out, decision);
+  YRCgiLimits limits;
+  limits.stop = _stopping.get();
+  return yr_run_cgi(in, out, decision, limits);
 }
 
 std::string YRHTMLStartKontext::GetFrimoID() const {
@@ -172,8 +206,8 @@ std::string YRHTMLStartKontext::GetFrimoID() const {
 
 void YRHTMLStartKontext::SetIds(const std::map<std::string, int32_t>& ids) { _ids = ids; }
 
-void YRHTMLStartKontext::_answer_text(YRHTMLoutHeader& out, const std::string& text,
-                                      int32_t mimeKind, bool created) {
+void yr_answer_text(YRHTMLoutHeader& out, const std::string& text, int32_t mimeKind,
+                    bool created) {
   out.SetBody(text.data(), static_cast<uint32_t>(text.size()));
   out.status = created ? 265 : 264;
   out.BuildHeader(created ? 201 : 200, created ? "Created" : "OK", 0, mimeKind, 1);
@@ -185,15 +219,15 @@ bool YRHTMLStartKontext::_answer_built_in(const std::string& path, YRHTMLoutHead
     DynamicScript(script);
     script += "\n";
     yrlog.Channel(6) << script << std::endl;
-    _answer_text(out, script, kMimeHtml, false);
+    yr_answer_text(out, script, YR_MIME_TYPE_TEXT_HTML, false);
   } else if (path == _dynamicLoaderPath) {
     const std::string loader = _loader_script();
     yrlog.Channel(6) << loader << std::endl;
-    _answer_text(out, loader, kMimeJavaScript, false);
+    yr_answer_text(out, loader, YR_MIME_TYPE_TEXT_JAVASCRIPT, false);
   } else if (path == "/frimodhtml.js") {
-    _answer_text(out, frimo_dhtml_library(), kMimeJavaScript, false);
+    yr_answer_text(out, frimo_dhtml_library(), YR_MIME_TYPE_TEXT_JAVASCRIPT, false);
   } else if (path == "/frimocss.css") {
-    _answer_text(out, frimo_style_sheet(), kMimeCss, false);
+    yr_answer_text(out, frimo_style_sheet(), YR_MIME_TYPE_TEXT_CSS, false);
   } else {
     return false;
   }
@@ -209,4 +243,59 @@ std::string YRHTMLStartKontext::_loader_script() const {
   return "\nfunction " + _loaderHook + "\n{\n  LoadJavaScript(\"" + _dynamicScriptPath.substr(1) +
          "?frimoid=" + GetFrimoID() + "\");\n  window.setTimeout(\"" + _loaderHook +
          "\",1000);\n}\n";
+}
+
+std::unique_ptr<YRContextWorkerObject> YRHTMLStartKontext::CreateErrorWorker(
+    const std::string& text) {
+  return std::make_unique<YRContextWorkerObject_error_and_go>(text);
+}
+
+void YRHTMLStartKontext::EnterId(const std::string& id, int32_t value) { _ids[id] = value; }
+
+void YRHTMLStartKontext::PushWorker(std::unique_ptr<YRContextWorkerObject> worker) {
+  if (worker != nullptr) _workers.push_back(worker.release());
+}
+
+YRContextWorkerObject* YRHTMLStartKontext::_worker_handler(const std::string& path) const {
+  if (_workers.empty() || _workers.back() == nullptr) return nullptr;
+  return _workers.back()->FindHandler(path);
+}
+
+std::string YRHTMLStartKontext::_worker_exchange(YRContextWorkerObject* handler,
+                                                 YRHTMLinHeader& in, YRHTMLoutHeader& out,
+                                                 const std::string& path, bool activate) {
+  YRContextWorkerObject* const top = _workers.back();
+  YRContextWorkerObject* next = handler->HandleRequest(in, out, path);
+  if (next == nullptr) next = handler->Update(in, out, path);
+  if (next == top) return handler->ToString();
+  if (next != nullptr) {
+    const auto onStack = std::find(_workers.begin(), _workers.end(), next);
+    if (onStack == _workers.end()) {
+      _workers.push_back(next);
+      if (activate) next->Activate(in, out, path);
+    } else {
+      // A worker further down is shown again: the ones above it go, and it is
+      // never on the stack twice (it would be deleted twice).
+      while (_workers.back() != next) {
+        delete _workers.back();
+        _workers.pop_back();
+      }
+    }
+    return next->ToString();
+  }
+  while (_workers.size() > 1) {
+    delete _workers.back();
+    _workers.pop_back();
+    if (_workers.back()->Resume(in, out, path) != nullptr) break;
+  }
+  return _workers.back()->ToString();
+}
+
+void YRHTMLStartKontext::AddDynamicLoaders(YRHTML_BaseElement2* page) {
+  const std::string id = GetFrimoID();
+  page->HtmlHead(new YRHTML_script2("frimodhtml.js?frimoid=" + id));
+  page->HtmlHead(new YRHTML_script2(_dynamicLoaderPath.substr(1) + "?frimoid=" + id));
+  page->HtmlHead(new YRHTML_link2("frimocss.css?frimoid=" + id));
+  page->HtmlBody(nullptr);  // makes the body under the html element when it is missing
+  page->Body()->AppendToAttribute("onload", "window.setTimeout('" + _loaderHook + "',1000);");
 }

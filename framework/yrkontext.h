@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -17,13 +18,22 @@
 #include "net/yrinheader.h"
 #include "net/yroutheader.h"
 
+class YRContextWorkerObject;
+class YRHTML_BaseElement2;
+
+/// Answers a text as the whole response: 200 "OK" (status 264), or 201
+/// "Created" (265) when created is set; the kind is a MIME id.
+void yr_answer_text(YRHTMLoutHeader& out, const std::string& text, int32_t mimeKind,
+                    bool created);
+
 class YRHTMLStartKontext : public YRDevice_w_queue {
  public:
   /// Kind: 0 the server's default context, 1 page contexts, 2 modal dialogs.
   YRHTMLStartKontext(YRSorvekScheduler2* scheduler, uint32_t kind);
   YRHTMLStartKontext(const YRHTMLStartKontext&) = delete;
   YRHTMLStartKontext& operator=(const YRHTMLStartKontext&) = delete;
-  /// Requests still queued are not touched: their records belong to the server.
+  /// Deletes the page workers, top first. Requests still queued are not
+  /// touched: their records belong to the server.
   ~YRHTMLStartKontext() override;
 
   /// Queue the request and return; the answer comes on an "HTTP request" job.
@@ -36,6 +46,8 @@ class YRHTMLStartKontext : public YRDevice_w_queue {
   virtual int32_t _HTMLMethod2IN(YRHTMLinHeader& in, YRHTMLoutHeader& out);
   virtual void _HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out);
   virtual void _HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  /// The error worker, owned by the caller; the text is not used.
+  virtual std::unique_ptr<YRContextWorkerObject> CreateErrorWorker(const std::string& text);
   /// The script served under the dynamic script path.
   virtual void DynamicScript(std::string& script);
   /// Answers the oldest queued request. A handler that throws still gets
@@ -58,6 +70,14 @@ class YRHTMLStartKontext : public YRDevice_w_queue {
   /// The frimoids under which the server registers this context.
   void SetIds(const std::map<std::string, int32_t>& ids);
   const std::map<std::string, int32_t>& Ids() const { return _ids; }
+  /// Enters a further id (a page worker's frame key) with the value.
+  void EnterId(const std::string& id, int32_t value);
+  /// Adds to the page the script library, the dynamic loader and the style
+  /// sheet, and starts the loader when the body has loaded.
+  void AddDynamicLoaders(YRHTML_BaseElement2* page);
+  /// Takes the worker; it becomes the top of the worker stack.
+  void PushWorker(std::unique_ptr<YRContextWorkerObject> worker);
+  size_t WorkerCount() const { return _workers.size(); }
   /// Requests queued or being answered; a context with some must not be deleted.
   int32_t RequestsInFlight() const { return _inFlight; }
 
@@ -70,10 +90,6 @@ class YRHTMLStartKontext : public YRDevice_w_queue {
   uint32_t Kind() const { return _kind; }
 
  protected:
-  /// Answers a text as the whole response: 200 "OK" (status 264), or 201
-  /// "Created" (265) when created is set.
-  static void _answer_text(YRHTMLoutHeader& out, const std::string& text, int32_t mimeKind,
-                           bool created);
   /// The built-in answers every context gives without a work function: the
   /// dynamic script and loader, the script library and the style sheet. False
   /// when the path is none of them.
@@ -82,6 +98,12 @@ class YRHTMLStartKontext : public YRDevice_w_queue {
   void _serve_file_or_program(YRHTMLinHeader& in, YRHTMLoutHeader& out);
   /// The script that loads the dynamic script again every second.
   std::string _loader_script() const;
+  /// The top worker's handler of the path, or null.
+  YRContextWorkerObject* _worker_handler(const std::string& path) const;
+  /// Lets the handler answer and moves along the worker stack; gives the text
+  /// of the worker shown next. A POST activates a worker it pushes.
+  std::string _worker_exchange(YRContextWorkerObject* handler, YRHTMLinHeader& in,
+                               YRHTMLoutHeader& out, const std::string& path, bool activate);
 
   /// Guards the request queue and serialises the handling of requests.
   std::mutex _queueMutex;
@@ -93,6 +115,8 @@ class YRHTMLStartKontext : public YRDevice_w_queue {
 
   YRSorvekScheduler2* const _scheduler;
   std::deque<std::pair<YRHTMLinHeader*, YRHTMLoutHeader*>> _requests;
+  /// Page workers, owned; the last is the top.
+  std::deque<YRContextWorkerObject*> _workers;
   std::string _documentRoot;
   std::string _cgiBinPath;
   YRDeviceRegistry _devices;
@@ -101,4 +125,7 @@ class YRHTMLStartKontext : public YRDevice_w_queue {
   std::string _loaderHook;
   const uint32_t _kind;
   std::atomic<int32_t> _inFlight{0};
+  /// Set by the stop callable of this context's "HTTP request" jobs; shared,
+  /// as a callable may run after the context is gone. Ends CGI programs.
+  std::shared_ptr<std::atomic<bool>> _stopping = std::make_shared<std::atomic<bool>>(false);
 };

@@ -13,13 +13,12 @@
 #include "framework/yrforwardpage.h"
 #include "model/yrhtmlelements.h"
 #include "model/yrhtmlpage.h"
+#include "model/yrmimetype.h"
 #include "net/yrapplication.h"
 #include "net/yrresponsestate.h"
 
 namespace {
 
-constexpr int32_t kMimeHtml = 1;
-constexpr int32_t kMimeJavaScript = 2;
 constexpr uint32_t kFrimoidRandomBytes = 16;
 
 // Only async-signal-safe calls: it may run on any thread, in the middle of a write.
@@ -94,7 +93,7 @@ YRHTMLStartKontextN::YRHTMLStartKontextN(YRFrimoApplication* application, uint32
 
 YRHTMLStartKontextN::~YRHTMLStartKontextN() {
   modalChild = nullptr;
-  delete currentPage;
+  _page.reset();
 }
 
 void YRHTMLStartKontextN::_register_standard_handlers() {
@@ -103,6 +102,9 @@ void YRHTMLStartKontextN::_register_standard_handlers() {
   workFunctions["/index.html"] = standard;
   workFunctions["/"] = standard;
   workFunctions["frimoreloadcommand"] = standard;
+  workFunctions["frimowidgethandler"] = [](YRHTMLStartKontextN* context, YRHTMLinHeader& in,
+                                           YRHTMLoutHeader& out,
+                                           std::string) { context->WidgetFormHandler(in, out); };
 }
 
 std::string YRHTMLStartKontextN::GetConfigValue(const std::string& key,
@@ -117,10 +119,15 @@ void YRHTMLStartKontextN::SetBoxSize(int32_t width, int32_t height) {
 }
 
 YRHTML_Document2* YRHTMLStartKontextN::RequireDocument() {
-  if (currentPage == nullptr) {
+  if (_page == nullptr) {
     throw YRException("no HTML document defined", __LINE__, "yrstartkontext");
   }
-  return currentPage;
+  return _page.get();
+}
+
+void YRHTMLStartKontextN::ReplacePage(std::unique_ptr<YRHTML_Document2> page) {
+  _page = std::move(page);
+  ++_pageGeneration;
 }
 
 void YRHTMLStartKontextN::SetTimeOut(uint32_t seconds) {
@@ -149,22 +156,22 @@ std::string YRHTMLStartKontextN::PageText() {
     StampFrimoIDScript();
     stamped = true;
   }
-  return currentPage ? currentPage->ToString() : "";
+  return _page ? _page->ToString() : "";
 }
 
 void YRHTMLStartKontextN::StampFrimoIDScript() {
   const std::string frimoid = GetFrimoID();
-  if (currentPage == nullptr || frimoid.empty()) return;
-  currentPage->HtmlHead(new YRHTML_script2("", "\nfrimoid='" + frimoid + "' \n"));
+  if (_page == nullptr || frimoid.empty()) return;
+  _page->HtmlHead(new YRHTML_script2("", "\nfrimoid='" + frimoid + "' \n"));
 }
 
 void YRHTMLStartKontextN::StampFrimoID(const std::string& frimoid) {
-  if (currentPage == nullptr) {
+  if (_page == nullptr) {
     throw YRException("the document can't be a nullptr", __LINE__, "yrstartkontext");
   }
-  currentPage->HtmlHead(new YRHTML_script2("", "frimoid=\"" + frimoid + "\";"));
+  _page->HtmlHead(new YRHTML_script2("", "frimoid=\"" + frimoid + "\";"));
   YRXMLElementList forms;
-  currentPage->CollectByName("form", forms, -1);
+  _page->CollectByName("form", forms, -1);
   for (YRXMLComplexElement* form : forms) {
     for (const auto& [field, value] : {std::pair<std::string, std::string>{"frimoid", frimoid},
                                        {"frimogeometry", "empty"}}) {
@@ -176,7 +183,7 @@ void YRHTMLStartKontextN::StampFrimoID(const std::string& frimoid) {
   }
 }
 
-void YRHTMLStartKontextN::WidgetValuesChanged(std::map<uint32_t, std::string>&) {}
+void YRHTMLStartKontextN::WidgetValuesChanged(std::map<uintptr_t, std::string>&) {}
 
 void YRHTMLStartKontextN::ScrollTo(int32_t x, int32_t y) {
   RemoveScrollScript();
@@ -188,8 +195,8 @@ void YRHTMLStartKontextN::ScrollTo(int32_t x, int32_t y) {
 }
 
 void YRHTMLStartKontextN::RemoveScrollScript() {
-  if (currentPage == nullptr) return;
-  currentPage->Body()->DeleteFirstChildWhere("genericid", "anch" + GetFrimoID());
+  if (_page == nullptr) return;
+  _page->Body()->DeleteFirstChildWhere("genericid", "anch" + GetFrimoID());
 }
 
 std::string YRHTMLStartKontextN::GeometryScript() const { return kGeometryScript; }
@@ -218,14 +225,14 @@ void YRHTMLStartKontextN::_HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
   if (work != workFunctions.end()) {
     yrlog.Channel(5) << "calling work function of " << command << std::endl;
     work->second(this, in, out, command);
-    if (out.status >= 500) _answer_text(out, PageText(), kMimeHtml, false);
+    if (out.status >= 500) yr_answer_text(out, PageText(), YR_MIME_TYPE_TEXT_HTML, false);
   } else {
     const std::string path = in.GetPath();
     yrlog.Channel(5) << "no work function defined for " << path << std::endl;
     yrlog.Channel(5) << "dynamicrequest: " << DynamicScriptPath() << std::endl;
     if (path == "/frimogeometry.js") {
       yrlog.Channel(6) << kGeometryScript << std::endl;
-      _answer_text(out, kGeometryScript, kMimeJavaScript, false);
+      yr_answer_text(out, kGeometryScript, YR_MIME_TYPE_TEXT_JAVASCRIPT, false);
     } else if (!_answer_built_in(path, out)) {
       _serve_file_or_program(in, out);
     }
@@ -251,14 +258,14 @@ void YRHTMLStartKontextN::_HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) 
     yrlog.Channel(5) << "calling work function of " << in.GetPath() << std::endl;
     work->second(this, in, out, command);
     yrlog.Channel(5) << "POST: calling work function of " << in.requestTarget << std::endl;
-    yrlog.Channel(5) << "stack size 0" << std::endl;
+    yrlog.Channel(5) << "stack size " << WorkerCount() << std::endl;
   } else {
     _serve_file_or_program(in, out);
   }
   if (out.status >= 500) {
     const std::string text = PageText();
     yrlog.Channel(5) << "\nAntwort: " << text << ":Ende Antwort" << std::endl;
-    _answer_text(out, text, kMimeHtml, true);
+    yr_answer_text(out, text, YR_MIME_TYPE_TEXT_HTML, true);
   }
   yrlog.Channel(5) << "Response-Status: " << out.status << std::endl;
   yr_complete_response(out);
@@ -273,19 +280,22 @@ void YRHTMLStartKontextN::_HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out)
 void YRHTMLStartKontextN::StandardHandler(YRHTMLinHeader&, YRHTMLoutHeader& out) {
   YRHTMLStartKontextN* context = _factory(this, _application);
   if (context == nullptr) {
-    if (currentPage != nullptr) out.SetContent(PageText());
+    if (_page != nullptr) out.SetContent(PageText());
     return;
   }
   ForwardTo(context, context->Name(), out);
 }
 
 namespace {
-/// The context goes to the response, its frimoid with value 0 and every other id with 1.
+/// The context goes to the response, its frimoid with value 0 and every other
+/// id with 1. The context's further ids (the frames of its page workers) go
+/// along, so that the server finds the context under them too.
 std::string hand_over(YRHTMLStartKontextN* context, YRHTMLoutHeader& out) {
   if (context == nullptr) throw YRException("context must set", __LINE__, "yrstartkontext");
   out.SetContext(context);
   const std::string id = context->GetFrimoID();
   if (!id.empty()) {
+    for (const auto& entry : context->Ids()) out.ids.emplace(entry.first, 1);
     for (auto& entry : out.ids) entry.second = 1;
     out.ids[id] = 0;
   }
@@ -309,8 +319,7 @@ void YRHTMLStartKontextN::ForwardTo(YRHTMLStartKontextN* context, const std::str
     out.SetContent(page.ToString());
     return;
   }
-  delete currentPage;
-  currentPage = new YRHTMLForwardPost(target, id, title);
+  ReplacePage(std::make_unique<YRHTMLForwardPost>(target, id, title));
   out.SetContent(PageText());
 }
 

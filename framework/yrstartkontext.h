@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "foundation/yrtime.h"
 #include "framework/yrcontextfactory.h"
+#include "framework/yrelementwatch.h"
 #include "framework/yrkontext.h"
 
 class YRHTML_Document2;
@@ -38,15 +40,27 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
 
   virtual void StampFrimoIDScript();
   virtual void StampFrimoID(const std::string& frimoid);
+  /// Makes a command button of the element with that name attribute: a click
+  /// posts a hidden form to the name. False when the page has no such element.
+  virtual bool BindClickToCommand(const std::string& name, bool flag);
   virtual std::string PageName();
   virtual std::string PageText();
-  virtual void WidgetValuesChanged(std::map<uint32_t, std::string>& values);
+  /// Hook: widgets (keyed by their address) whose value the browser changed.
+  virtual void WidgetValuesChanged(std::map<uintptr_t, std::string>& values);
 
   std::map<std::string, std::string>* GetConfig() { return &_configuration; }
   std::string GetConfigValue(const std::string& key, const std::string& defaultText) const;
   void SetBoxSize(int32_t width, int32_t height);
   /// Throws YRException "no HTML document defined" without a page.
   YRHTML_Document2* RequireDocument();
+  /// The page that PageText prints, or null.
+  YRHTML_Document2* CurrentPage() const { return _page.get(); }
+  /// The page becomes the current one; the former page is deleted.
+  void ReplacePage(std::unique_ptr<YRHTML_Document2> page);
+  /// Counts the pages made current, so a new page at a freed page's address is told apart.
+  uint64_t PageGeneration() const { return _pageGeneration; }
+  /// The observer of the page elements that widgets and bindings point at.
+  YRElementWatch& ElementWatch() { return _elementWatch; }
   void ScrollTo(int32_t x, int32_t y);
   void RemoveScrollScript();
   /// The script served as "/frimogeometry.js".
@@ -62,6 +76,17 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   /// Hands the context to the response and answers its page; it becomes the modal child.
   void AnswerWithContext(YRHTMLStartKontextN* context, YRHTMLoutHeader& out);
 
+  /// The work function of the command "frimowidgethandler": tells the context
+  /// which widget's value changed, then answers the page.
+  void WidgetFormHandler(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  /// Enters the widget under its id (replacing another of that id); null is ignored.
+  void RegisterWidget(YRWidgetN* widget);
+  /// Removes every entry of the widget; null is ignored.
+  void UnregisterWidget(YRWidgetN* widget);
+  /// "formcommand" and the next number of the context's command forms.
+  std::string NextCommandFormName();
+  void RemoveWorkFunction(const std::string& key);
+
   /// Returns once no handler of this context runs any more, so that a context
   /// with no request in flight can be deleted safely.
   void WaitForHandlers();
@@ -72,8 +97,6 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
 
   /// Work functions by path ("/...") or command name; a later entry replaces an earlier one.
   std::map<std::string, YRWorkFunction> workFunctions;
-  /// Replaced pages are deleted; owned.
-  YRHTML_Document2* currentPage = nullptr;
   YRHTMLStartKontextN* modalChild = nullptr;
   YRHTMLStartKontextN* parent = nullptr;
   bool reloadFormAdded = false;
@@ -82,6 +105,7 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   bool restampRequested = false;
   bool stamped = false;
   uint32_t commandFormCounter = 0;
+  /// The widgets of the context's pages by id; not owned.
   std::map<std::string, YRWidgetN*> widgets;
   int32_t boxWidth = 0;
   int32_t boxHeight = 0;
@@ -97,6 +121,10 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   void _register_standard_handlers();
 
   YRFrimoApplication* _application;
+  /// Declared before the page, so it outlives the page's elements.
+  YRElementWatch _elementWatch;
+  std::unique_ptr<YRHTML_Document2> _page;
+  uint64_t _pageGeneration = 0;
   std::mutex _contextMutex;  // guards the timer
   uint32_t _timeOutSeconds = 600;
   YRTimer _timer;

@@ -68,7 +68,7 @@ YRXMLComplexElement* YRXMLComplexElement::AddChild(YRXMLComplexElement* child) {
 
 YRXMLComplexElement* YRXMLComplexElement::PrependChild(YRXMLComplexElement* child) {
   if (child == nullptr) return nullptr;
-  children.push_front(child);
+  children.insert(children.begin(), child);
   child->parent = this;
   return child;
 }

@@ -3,7 +3,6 @@
 // settings documents and style sheets. An element owns its attribute objects
 // and its children.
 
-#include <deque>
 #include <map>
 #include <ostream>
 #include <string>
@@ -109,7 +108,9 @@ class YRXMLComplexElement {
   bool isVoid = false;
   bool endTagOptional = false;
   std::map<std::string, YRXMLComplexAttribute2*> attributes;  // owned; null = bare
-  std::deque<YRXMLComplexElement*> children;                  // owned, in order
+  // A vector, not a deque: an empty deque allocates over 500 bytes, and a
+  // parsed page has an element for every word and every blank.
+  std::vector<YRXMLComplexElement*> children;                 // owned, in order
   YRXMLComplexElement* parent = nullptr;
   bool hasError = false;
   std::string errorText;

@@ -14,6 +14,7 @@
 
 #include "foundation/yrexception.h"
 #include "foundation/yrlog.h"
+#include "foundation/yrpath.h"
 #include "foundation/yrstring.h"
 #include "net/yrstaticfile.h"
 
@@ -38,18 +39,21 @@ bool is_token(const std::string& name) {
   return true;
 }
 
-std::string to_upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
+// "User-Agent" becomes "HTTP_USER_AGENT", the name every CGI program looks for.
+std::string cgi_variable_name(const std::string& headerName) {
+  std::string name = "HTTP_" + headerName;
+  for (char& c : name) {
+    c = c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return name;
 }
 
 // The executable a program name stands for: itself when it holds a "/",
 // else the first match along PATH. Empty when there is none.
 std::string find_executable(const std::string& program) {
   if (program.find('/') != std::string::npos) return program;
-  const char* path = std::getenv("PATH");
-  for (const std::string& directory : split_string(path != nullptr ? path : "/usr/bin:/bin", ":")) {
-    const std::string candidate = (directory.empty() ? "." : directory) + "/" + program;
+  for (const std::string& directory : search_path_directories()) {
+    const std::string candidate = directory + "/" + program;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return "";
@@ -123,6 +127,8 @@ class SigpipeBlock {
   bool _wasPending = false;
 };
 
+bool stopping(const YRCgiLimits& limits) { return limits.stop != nullptr && *limits.stop; }
+
 // Feeds the input and collects the output at the same time, so neither side
 // waits on a full pipe. Gives false when the limits were hit.
 bool exchange(YRPipePair& pipes, const std::string& input, YRByteBuffer& output,
@@ -135,6 +141,10 @@ bool exchange(YRPipePair& pipes, const std::string& input, YRByteBuffer& output,
   for (;;) {
     if (Clock::now() >= deadline) {
       yrlog.Channel(1) << "CGI program over its time limit" << std::endl;
+      return false;
+    }
+    if (stopping(limits)) {
+      yrlog.Channel(1) << "CGI program ended: the server stops" << std::endl;
       return false;
     }
     pollfd watched[2] = {{pipes.outputRead, POLLIN, 0}, {pipes.inputWrite, POLLOUT, 0}};
@@ -227,7 +237,7 @@ int32_t runcgi(const std::string& program, const std::map<std::string, std::stri
   const std::string input(buffer.Data(), buffer.Length());
   buffer.Clear();
   std::string executable = find_executable(program);
-  if (executable.empty()) return 0;
+  if (executable.empty() || stopping(limits)) return 0;
   std::vector<std::string> argumentTexts = {program};
   std::vector<std::string> environmentTexts = child_environment(environment);
   std::vector<char*> argv = pointers_to(argumentTexts);
@@ -261,7 +271,7 @@ std::map<std::string, std::string> cgi_environment(const YRHTMLinHeader& request
   for (const auto& [key, value] : request.headerFields) {
     if (key.empty() || key[0] == '#' || !is_token(key)) continue;
     // The record keeps the line-end character; the program gets the value alone.
-    variables["HTTP_" + to_upper(key)] = value.substr(0, value.size() - 1);
+    variables[cgi_variable_name(key)] = value.substr(0, value.size() - 1);
   }
   if (request.methodCode == 0) {
     variables["REQUEST_METHOD"] = "GET";

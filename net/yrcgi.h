@@ -3,6 +3,7 @@
 // page, runs in a child process with the request in its environment and on
 // its standard input; its output becomes the response.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -41,6 +42,9 @@ class YRPipePair {
 struct YRCgiLimits {
   int32_t timeLimitMs = yrhttp::kCgiTimeLimitMs;
   uint32_t maxOutputBytes = yrhttp::kCgiMaxOutputBytes;
+  /// Once this turns true (the server is stopping), no program starts and a
+  /// running one is killed with its process group.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 /// Runs the program (a path, or a name looked up in PATH) without a shell,

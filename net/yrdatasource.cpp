@@ -55,9 +55,15 @@ std::string YRDataSourceRegistry::Result(YRDataSourceID id) {
   return found->second->TakeResult();
 }
 
+int32_t YRDataSourceRegistry::ResponseStatus(YRDataSourceID id) const {
+  const auto found = _sources.find(id);
+  return found == _sources.end() ? 0 : found->second->Status();
+}
+
 namespace {
 
-/// Steps the source until it ends or its time is up; true when it completed.
+/// Steps the source until it ends or its time is up; true when it completed
+/// with a 200 answer (an error page is no file).
 bool fetch_whole(YRDataSourceRegistry& registry, YRDataSourceID id, YRByteBuffer& buffer) {
   const auto giveUp = std::chrono::steady_clock::now() + kRetrieveTimePerFile;
   int32_t result = registry.Fetch(id, buffer);
@@ -67,7 +73,7 @@ bool fetch_whole(YRDataSourceRegistry& registry, YRDataSourceID id, YRByteBuffer
     std::this_thread::sleep_for(kRetrievePause);
     result = registry.Fetch(id, buffer);
   }
-  return result == YRDataSourceDescriptor::kComplete;
+  return result == YRDataSourceDescriptor::kComplete && registry.ResponseStatus(id) == 200;
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ class YRDataSourceRegistry {
   int32_t Fetch(YRDataSourceID id, YRByteBuffer& buffer);
   /// The source's exchange log since the last call; "" for an unknown identifier.
   std::string Result(YRDataSourceID id);
+  /// The status of the source's last response; 0 before one, for a file and
+  /// for an unknown identifier.
+  int32_t ResponseStatus(YRDataSourceID id) const;
 
  private:
   std::map<YRDataSourceID, std::unique_ptr<YRDataSourceDescriptor>> _sources;
@@ -41,6 +44,6 @@ class YRDataSourceRegistry {
 
 /// Fetches each name missing from `directory` from `baseUrl` + "/" + name and
 /// writes it there. False when the directory cannot be had, or a fetch does
-/// not complete (in time); names handled before stay written.
+/// not complete with a 200 answer (in time); names handled before stay written.
 bool retrieve_files(const std::string& directory, const YRStringList& names,
                     const std::string& baseUrl);

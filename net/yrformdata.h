@@ -6,16 +6,19 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "foundation/yrbytebuffer.h"
 
 /// Replaces the parameters by the fields of the text (URL-encoded) or of
 /// the body (multipart), as the header field "content-type" says. An
 /// uploaded file's name goes under the field's name followed by ".filename".
-void yr_parse_form_data(std::map<std::string, std::string>& headerFields,
-                        std::map<std::string, std::string>& parameters, const std::string& text,
+/// Empty URL-encoded pieces make no field. False when the form would make
+/// more than yrhttp::kMaxFormFields entries; those before the limit are kept.
+bool yr_parse_form_data(std::map<std::string, std::string>& headerFields,
+                        std::map<std::string, std::string>& parameters, std::string_view text,
                         const YRByteBuffer& body);
 
 /// Decodes "+" and %XX escapes; each escape is read as one Latin-1
 /// character and written as UTF-8 (%00 and unreadable escapes vanish).
-std::string urldecode(const std::string& text);
+std::string urldecode(std::string_view text);

@@ -11,6 +11,7 @@
 #include "foundation/yrexception.h"
 #include "foundation/yrstring.h"
 #include "net/yrhttpclientheader.h"
+#include "net/yrhttpstatus.h"
 #include "net/yrnetlimits.h"
 #include "net/yrsocket.h"
 
@@ -41,8 +42,6 @@ bool request_parts_unclean(const YRURL& url) {
   }
   return false;
 }
-
-bool is_redirect(int32_t status) { return status >= 301 && status <= 303; }
 
 std::string document_limit_text() {
   return "document larger than " + std::to_string(yrclient::kMaxDocumentBytes >> 20) + " MiB";
@@ -164,7 +163,7 @@ void YRDataSourceDescriptor::_send_request() {
   request += " HTTP/1.1\r\nHost: " + _url.Host() +
              "\r\nAccept: */*\r\nConnection: Keep-Alive\r\nUser-Agent: " + kUserAgent +
              "\r\n\r\n";
-  _result << '\n' << request << '\n';
+  _log(request);
   {
     std::lock_guard<std::mutex> lock(_connection->outputMutex);
     _connection->output.WriteChars(request.data(), static_cast<uint32_t>(request.size()));
@@ -221,7 +220,7 @@ int32_t YRDataSourceDescriptor::_read_header(YRByteBuffer& buffer) {
     return kProgress;
   }
   const std::string header(_receive->Data(), end);
-  _result << '\n' << header << '\n';
+  _log(header);
 
   const std::optional<uint32_t> status = client_header_status(header);
   if (!status) {
@@ -390,7 +389,7 @@ int32_t YRDataSourceDescriptor::_read_multipart_body(YRByteBuffer& buffer) {
     }
     const std::string partHeader(_receive->Data(), end);
     _receive->Consume(end + kHeaderEndBytes);
-    _result << '\n' << partHeader << '\n';
+    _log(partHeader);
     const std::string::size_type boundary = partHeader.find(_boundary);
     if (boundary == std::string::npos) return _fail("part header without the boundary");
     const std::optional<std::string> length =
@@ -456,8 +455,13 @@ int32_t YRDataSourceDescriptor::WriteToSink(YRByteBuffer& buffer) {
 }
 
 std::string YRDataSourceDescriptor::TakeResult() {
-  std::string result = _result.str();
-  _result.str(std::string());
+  std::string result = std::move(_exchangeLog);
+  if (_exchangeLogOmitted > 0) {
+    result += "\n[" + std::to_string(_exchangeLogOmitted) +
+              " more bytes of the exchange log left out]\n";
+  }
+  _exchangeLog.clear();
+  _exchangeLogOmitted = 0;
   return result;
 }
 
@@ -470,8 +474,17 @@ bool YRDataSourceDescriptor::_would_exceed_document(uint64_t more) const {
   return _documentBytes + more > yrclient::kMaxDocumentBytes;
 }
 
+void YRDataSourceDescriptor::_log(const std::string& text) {
+  const std::string entry = "\n" + text + "\n";
+  const size_t room = yrclient::kMaxExchangeLogBytes -
+                      std::min<size_t>(_exchangeLog.size(), yrclient::kMaxExchangeLogBytes);
+  const size_t kept = std::min(room, entry.size());
+  _exchangeLog.append(entry, 0, kept);
+  _exchangeLogOmitted += entry.size() - kept;
+}
+
 int32_t YRDataSourceDescriptor::_fail(const std::string& why) {
   _flags |= kFailed;
-  _result << "\nfetch failed: " << why << '\n';
+  _exchangeLog += "\nfetch failed: " + why + "\n";
   return kNothing;
 }

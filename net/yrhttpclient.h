@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "foundation/yrbytebuffer.h"
@@ -29,6 +28,10 @@ constexpr uint32_t kMaxDocumentBytes = 16u * 1024u * 1024u;
 constexpr uint32_t kMaxChunkSizeLineBytes = 1024;
 /// Redirects followed before the fetch gives up.
 constexpr int32_t kMaxRedirects = 3;
+/// The exchange log keeps the first this many bytes of requests and headers
+/// and only counts the rest: a response of many parts with padded headers
+/// would otherwise make a log far larger than itself.
+constexpr uint32_t kMaxExchangeLogBytes = 64 * 1024;
 
 }  // namespace yrclient
 
@@ -79,8 +82,11 @@ class YRDataSourceDescriptor {
   int32_t FollowRedirect();
   /// For a file sink: writes the buffer's bytes to the file and empties it.
   int32_t WriteToSink(YRByteBuffer& buffer);
-  /// The log of requests and headers since the last call.
+  /// The log of requests and headers since the last call; when it outgrew
+  /// its bound, a last line says how many bytes were left out.
   std::string TakeResult();
+  /// The status of the last response header read; 0 before one, and for files.
+  int32_t Status() const { return _status; }
 
  private:
   enum Flag : uint32_t {
@@ -118,7 +124,9 @@ class YRDataSourceDescriptor {
   /// Appends body bytes, counting them against the document limit.
   void _deliver(YRByteBuffer& buffer, const void* bytes, uint32_t count);
   bool _would_exceed_document(uint64_t more) const;
-  /// Sets failed and logs why; gives kNothing.
+  /// Adds a request or header to the exchange log, within its bound.
+  void _log(const std::string& text);
+  /// Sets failed and logs why (also past the log's bound); gives kNothing.
   int32_t _fail(const std::string& why);
   bool _has(uint32_t flag) const { return (_flags & flag) != 0; }
 
@@ -138,7 +146,8 @@ class YRDataSourceDescriptor {
   YRURL _redirectUrl;
   int32_t _status = 0;
   int32_t _redirectCount = 0;
-  std::ostringstream _result;
+  std::string _exchangeLog;
+  uint64_t _exchangeLogOmitted = 0;
   // Body bytes (and part lengths) handed to callers so far.
   uint64_t _documentBytes = 0;
   // Why the current connection can bring nothing more; empty while it can.

@@ -11,15 +11,6 @@ constexpr char kLineEnd[] = "\r\n";
 constexpr char kBlanks[] = " \t";
 constexpr uint32_t kClosingLineEndBytes = 2;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int32_t hex_value(char c) {
-  if (is_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::optional<std::string> client_header_field(const std::string& header,

@@ -14,6 +14,12 @@ constexpr uint32_t kMaxHeaderLines = 100;
 /// A body announced larger than this is refused (413); the whole body is held
 /// in memory, and uploads of checked documents are far smaller.
 constexpr int64_t kMaxBodyBytes = 32 * 1024 * 1024;
+/// A form that would make more fields is refused (413): every field costs
+/// map entries, so a body of separators alone could fill memory.
+constexpr uint32_t kMaxFormFields = 10000;
+/// While an answer is pending, no more than this of what the peer sends next
+/// is read (unless a whole next header came sooner); the rest waits in TCP.
+constexpr uint32_t kMaxUnreadInputBytes = 64 * 1024;
 /// Bounds of the idle time a request may ask for with "Keep-Alive".
 constexpr int32_t kMinKeepAliveSeconds = 1;
 constexpr int32_t kMaxKeepAliveSeconds = 86400;

@@ -1,14 +1,7 @@
 #include "net/yriobuffer.h"
 
-#include <ctime>
-
 #include "foundation/yrexception.h"
-
-namespace {
-
-int32_t now_seconds() { return static_cast<int32_t>(std::time(nullptr)); }
-
-}  // namespace
+#include "foundation/yrtime.h"
 
 YRStandardIOBuffer::YRStandardIOBuffer(uint32_t inputCapacity, uint32_t outputCapacity)
     : input(inputCapacity), output(outputCapacity) {}
@@ -41,6 +34,7 @@ int32_t YRStandardIOBufferTCPIP::Receive() {
     return 1;
   }
   // A closed peer stays readable with nothing to read.
+  if (_socket->IsClosed()) inputEnded = true;
   if (_emptyReads++ > 0) throw YRException("strange number of bytes at poll", __LINE__, "yriobuffer");
   return 1;
 }
@@ -53,21 +47,29 @@ void YRStandardIOBufferTCPIP::ReadTransport(void* buffer, uint32_t length, uint3
 
 void YRStandardIOBufferTCPIP::FlushTransport() {
   std::lock_guard<std::mutex> lock(outputMutex);
-  while (output.Length() > 0) {
-    if (now_seconds() > deadline) {
-      closed = true;
-      return;
-    }
+  auto lastProgress = std::chrono::steady_clock::now();
+  while (output.Length() > 0 && !_flush_given_up(lastProgress)) {
     const int32_t writable = _socket->WaitWritable(yrnet::kFlushPollMs);
-    if (writable < 0) {
+    uint32_t written = 0;
+    const bool broken =
+        writable < 0 ||
+        (writable > 0 && _socket->WriteAvailable(output.Data(), output.Length(), written) < 0);
+    if (broken) {
       closed = true;
       return;
     }
-    if (writable == 0) continue;
-    uint32_t written = 0;
-    _socket->Write(output.Data(), output.Length(), written);
+    if (written == 0) continue;
     output.Consume(written);
+    lastProgress = std::chrono::steady_clock::now();
   }
+}
+
+bool YRStandardIOBufferTCPIP::_flush_given_up(std::chrono::steady_clock::time_point lastProgress) {
+  const auto stalled = std::chrono::steady_clock::now() - lastProgress;
+  const bool givenUp =
+      now_seconds() > deadline || stalled > std::chrono::milliseconds(_socket->SendTimeoutMs());
+  if (givenUp) closed = true;
+  return givenUp;
 }
 
 bool YRStandardIOBufferTCPIP::IsReadable() { return _socket->IsReadable(); }

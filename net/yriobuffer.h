@@ -3,6 +3,7 @@
 // code that speaks HTTP over it, and a deadline after which it is given up.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 
@@ -32,11 +33,14 @@ class YRStandardIOBuffer {
   YRByteBuffer input;
   YRByteBuffer output;
   /// Seconds since the epoch after which the connection is given up.
-  std::atomic<int32_t> deadline{0};
+  std::atomic<int64_t> deadline{0};
   /// Seconds since the epoch when bytes last arrived.
-  std::atomic<int32_t> lastActivity{0};
+  std::atomic<int64_t> lastActivity{0};
   /// Set once when the connection is to be closed; never cleared.
   std::atomic<bool> closed{false};
+  /// Set once the peer has finished sending (shut down its side or closed);
+  /// what it sent before stays in the input, and answers may still go out.
+  std::atomic<bool> inputEnded{false};
 };
 
 /// The connection over a plain TCP socket, which it owns.
@@ -47,19 +51,27 @@ class YRStandardIOBufferTCPIP : public YRStandardIOBuffer {
   ~YRStandardIOBufferTCPIP() override;
 
   /// Throws "socket timeout" past the deadline and "strange number of bytes
-  /// at poll" on the second empty read in a row (the peer has closed).
+  /// at poll" on the second empty read in a row (the peer has closed, or
+  /// shut down its sending side: then inputEnded is set).
   int32_t Receive() override;
   void Flush() override;
 
   /// One read of what is ready, waiting at most a millisecond.
   virtual void ReadTransport(void* buffer, uint32_t length, uint32_t& got);
-  /// Writes the output until it is empty or the deadline has passed; a
-  /// connection that could not be written by then is marked closed.
+  /// Writes the output until it is empty; a connection whose deadline passes
+  /// first, or that takes no byte for the socket's send time-out, is marked
+  /// closed (a slow reader that takes bytes keeps its connection).
   virtual void FlushTransport();
   /// A 1-millisecond poll for input.
   bool IsReadable();
 
   YRSocketIPvx* Socket() const { return _socket; }
+
+ protected:
+  /// For a flush under way: true, and the connection marked closed, once its
+  /// deadline has passed or no byte went out since `lastProgress` for the
+  /// socket's send time-out.
+  bool _flush_given_up(std::chrono::steady_clock::time_point lastProgress);
 
  private:
   YRSocketIPvx* _socket;

@@ -6,6 +6,7 @@
 #include "foundation/yrstring.h"
 #include "foundation/yrtime.h"
 #include "model/yrmimetype.h"
+#include "net/yrhttpstatus.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ int32_t status_of(const std::string& value) {
     return kBrokenAnswerStatus;
   }
 }
-
-bool is_redirect(int32_t code) { return code >= 301 && code <= 303; }
 
 // A program's fields replace ours whatever their case, but never the status
 // (taken apart) or a field that names the program.

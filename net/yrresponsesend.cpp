@@ -37,6 +37,7 @@ std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::SendResponse() {
   if (_state == State::HeaderOut) _queue_header();
   if (_state == State::BodyOut) _queue_body();
   if (_state == State::Idle && _refusedStatus != 0) _errorFlags |= _refusedFlag;
+  if (_state == State::Idle) _answerOut.notify_all();
   return result;
 }
 

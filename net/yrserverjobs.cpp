@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <iostream>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "foundation/yrlog.h"
+#include "foundation/yrtime.h"
 #include "framework/yrstartkontext.h"
 #include "net/yrapplication.h"
 #include "net/yrinterface.h"
@@ -231,7 +231,7 @@ void accept_one(YRFrimoApplication* application, YRFrimoInterfaceDevice* device)
   auto* worker = dynamic_cast<YRStandardWorkerObjectHTTP*>(accepted.get());
   if (worker == nullptr) return;
   accepted.release();
-  worker->Connection()->lastActivity = static_cast<int32_t>(std::time(nullptr));
+  worker->Connection()->lastActivity = now_seconds();
   {
     std::lock_guard<std::mutex> lock(worker->countMutex);
     ++worker->jobCount;

@@ -198,17 +198,31 @@ void YRSocketIPvx::_apply_send_timeout() {
   set_send_timeout(_descriptor1, _sendTimeoutMs);
 }
 
+ssize_t YRSocketIPvx::_send(const void* bytes, uint32_t length, int flags) {
+  ssize_t sent;
+  do {
+    // No SIGPIPE for a peer that has gone: the caller sees the failure.
+    sent = send(_descriptor1, bytes, length, MSG_NOSIGNAL | flags);
+  } while (sent < 0 && errno == EINTR);
+  return sent;
+}
+
 int32_t YRSocketIPvx::Write(const void* bytes, uint32_t length, uint32_t& written) {
   if (_descriptor1 < 0) {
     std::cout << "no socket" << std::endl;
     return 0;
   }
-  ssize_t sent;
-  do {
-    // No SIGPIPE for a peer that has gone: the failure is reported as status 3.
-    sent = send(_descriptor1, bytes, length, MSG_NOSIGNAL);
-  } while (sent < 0 && errno == EINTR);
+  const ssize_t sent = _send(bytes, length, 0);
   written = sent < 0 ? 0 : static_cast<uint32_t>(sent);
+  return written == length ? 0 : 3;
+}
+
+int32_t YRSocketIPvx::WriteAvailable(const void* bytes, uint32_t length, uint32_t& written) {
+  written = 0;
+  if (_descriptor1 < 0) return -1;
+  const ssize_t sent = _send(bytes, length, MSG_DONTWAIT);
+  if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 3 : -1;
+  written = static_cast<uint32_t>(sent);
   return written == length ? 0 : 3;
 }
 
@@ -224,7 +238,9 @@ int32_t YRSocketIPvx::Read(void* buffer, uint32_t length, uint32_t& got) {
     _closed = true;
   } else {
     _lastError = errno;
-    std::cout << "error in read (errno=" << _lastError << ")" << std::endl;
+    // A peer that resets is nothing unusual: one whole line on the log, not
+    // standard output, where threads would interleave it.
+    yrlog.Channel(1) << "error in read (errno=" << _lastError << ")" << std::endl;
     got = 0;
   }
   return 0;

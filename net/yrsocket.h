@@ -40,10 +40,15 @@ class YRSocketIPvx {
   int32_t WaitWritable(int32_t timeoutMs);
   /// Bounds how long one write waits for a peer that does not read.
   void SetSendTimeout(int32_t milliseconds);
+  int32_t SendTimeoutMs() const { return _sendTimeoutMs; }
 
   /// One write of the whole block; gives 3 when not all of it went.
   virtual int32_t Write(const void* bytes, uint32_t length, uint32_t& written);
-  /// One read; 0 bytes means the peer closed or the read failed. Gives 0.
+  /// Writes what the connection takes now, without waiting: 0 when all of it
+  /// went, 3 when part or nothing did, -1 when the connection is broken.
+  int32_t WriteAvailable(const void* bytes, uint32_t length, uint32_t& written);
+  /// One read; 0 bytes means the peer closed or the read failed (logged on
+  /// channel 1). Gives 0.
   virtual int32_t Read(void* buffer, uint32_t length, uint32_t& got);
   /// Read only when a 1-millisecond poll finds input; otherwise got is 0.
   virtual int32_t ReadIfReady(void* buffer, uint32_t length, uint32_t& got);
@@ -63,6 +68,8 @@ class YRSocketIPvx {
 
  private:
   void _apply_send_timeout();
+  /// One send with MSG_NOSIGNAL and the flags, retried when interrupted.
+  ssize_t _send(const void* bytes, uint32_t length, int flags);
 
   int32_t _port = -1;
   bool _bound = false;

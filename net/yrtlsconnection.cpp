@@ -5,15 +5,13 @@
 
 #include <algorithm>
 #include <climits>
-#include <ctime>
 
 #include "foundation/yrexception.h"
+#include "foundation/yrtime.h"
 
 namespace {
 
 const char* const kSourceTag = "yrtlsconnection";
-
-int32_t now_seconds() { return static_cast<int32_t>(std::time(nullptr)); }
 
 void make_non_blocking(int32_t descriptor) {
   const int flags = fcntl(descriptor, F_GETFL, 0);
@@ -98,11 +96,8 @@ void YRStandardIOBufferTCPIP_SSL2::ReadTransport(void* buffer, uint32_t length, 
 void YRStandardIOBufferTCPIP_SSL2::FlushTransport() {
   std::lock_guard<std::mutex> lock(outputMutex);
   if (!_handshakeDone) return;
-  while (output.Length() > 0) {
-    if (now_seconds() > deadline) {
-      closed = true;
-      return;
-    }
+  auto lastProgress = std::chrono::steady_clock::now();
+  while (output.Length() > 0 && !_flush_given_up(lastProgress)) {
     int result = 0;
     int error = SSL_ERROR_NONE;
     {
@@ -114,6 +109,7 @@ void YRStandardIOBufferTCPIP_SSL2::FlushTransport() {
     }
     if (result > 0) {
       output.Consume(static_cast<uint32_t>(result));
+      lastProgress = std::chrono::steady_clock::now();
     } else if (wants_retry(error)) {
       if (Socket()->WaitWritable(yrnet::kFlushPollMs) < 0) {
         output.Clear();

@@ -60,7 +60,8 @@ class YRStandardIOBufferTCPIP_SSL2 : public YRStandardIOBufferTCPIP {
   /// there yet.
   void ReadTransport(void* buffer, uint32_t length, uint32_t& got) override;
   /// Writes the output until it is empty; a broken connection drops it and is
-  /// marked closed. Sends nothing before the handshake is done.
+  /// marked closed, as is one whose deadline passes or that takes no byte for
+  /// the send time-out. Sends nothing before the handshake is done.
   void FlushTransport() override;
 
   bool IsHandshakeDone() const { return _handshakeDone; }

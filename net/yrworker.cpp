@@ -1,12 +1,13 @@
 #include "net/yrworker.h"
 
 #include <algorithm>
-#include <ctime>
+#include <chrono>
 #include <string_view>
 
 #include "foundation/yrexception.h"
 #include "foundation/yrlog.h"
 #include "foundation/yrstring.h"
+#include "foundation/yrtime.h"
 #include "framework/yrkontext.h"
 #include "net/yrformdata.h"
 #include "net/yrhttplimits.h"
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr std::string_view kHeaderEnd = "\r\n\r\n";
-
-int32_t now_seconds() { return static_cast<int32_t>(std::time(nullptr)); }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The decimal number at `from`, or 0 when no digit is there. Stops growing
 // past `cap`, so an overlong number never overflows.
@@ -83,12 +80,44 @@ YRStandardWorkerObjectHTTP::State YRStandardWorkerObjectHTTP::CurrentState() {
 int32_t YRStandardWorkerObjectHTTP::Receive() {
   if (IsFinished()) throw YRException("connection finished", __LINE__, "yrworker");
   {
-    std::lock_guard<std::mutex> stateLock(_stateMutex);
-    std::lock_guard<std::mutex> inputLock(_connection->inputMutex);
-    // Pipelined bytes that came with the previous request.
-    if (_state == State::Idle && _connection->input.Length() > 0) return 1;
+    std::unique_lock<std::mutex> stateLock(_stateMutex);
+    if (_answer_pending()) {
+      if (_connection->inputEnded || _holds_next_request()) {
+        // Read on once the answer is out: meanwhile the peer is held back by
+        // TCP, not by our memory.
+        _answerOut.wait_for(stateLock, std::chrono::milliseconds(yrnet::kReceivePollMs),
+                            [this] { return !_answer_pending(); });
+        return 0;
+      }
+    } else {
+      std::lock_guard<std::mutex> inputLock(_connection->inputMutex);
+      // Pipelined bytes that came with the previous request.
+      if (_state == State::Idle && _connection->input.Length() > 0) return 1;
+      // Every request the peer sent before it stopped is answered; what is
+      // not a whole request by now never becomes one.
+      if (_connection->inputEnded) {
+        throw YRException("peer has finished sending", __LINE__, "yrworker");
+      }
+    }
   }
-  return _connection->Receive();
+  try {
+    return _connection->Receive();
+  } catch (const YRException&) {
+    // The peer's end of input still leaves the requests it sent to answer.
+    if (_connection->inputEnded) return 0;
+    throw;
+  }
+}
+
+bool YRStandardWorkerObjectHTTP::_answer_pending() const {
+  return _state != State::Idle && _state != State::ReadingHeader && _state != State::ReadingBody;
+}
+
+bool YRStandardWorkerObjectHTTP::_holds_next_request() {
+  std::lock_guard<std::mutex> inputLock(_connection->inputMutex);
+  const YRByteBuffer& input = _connection->input;
+  return input.Length() >= yrhttp::kMaxUnreadInputBytes ||
+         std::string_view(input.Data(), input.Length()).find(kHeaderEnd) != std::string_view::npos;
 }
 
 std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::ReadRequest(
@@ -111,7 +140,7 @@ std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::ReadRequest(
     }
     if (_state == State::ReadingBody) {
       _read_body(input);
-      if (_state == State::Complete) result = _frimoid_result();
+      if (_state == State::Complete && _refusedStatus == 0) result = _frimoid_result();
     }
   }
   complete = _state == State::Complete;
@@ -186,12 +215,14 @@ YRStandardWorkerObjectHTTP::State YRStandardWorkerObjectHTTP::_parse_header(
   }
 
   _parse_request_line(_request.headerFields["#first_line"]);
-  _read_header_values();
+  const bool lengthReadable = _read_header_values();
 
   if (_request.method.empty()) return _refuse(400, kBadRequestLine);
   if (_request.method != "GET" && _request.method != "POST" && _request.method != "FRIMO") {
     return _refuse(501, kRefused);
   }
+  // Read as 0, the body would be taken for the next request.
+  if (!lengthReadable) return _refuse(400, kRefused);
   if (_request.contentLength > yrhttp::kMaxBodyBytes) return _refuse(413, kRefused);
   _bodyLeft = _request.contentLength;
   if (_request.contentLength < 1) return State::Complete;
@@ -238,11 +269,13 @@ void YRStandardWorkerObjectHTTP::_parse_request_line(const std::string& line) {
   }
   if (!query.empty()) {
     fields["#allformdataget"] = query;
+    static_assert(yrhttp::kMaxHeaderBytes / 2 < yrhttp::kMaxFormFields,
+                  "a query within the header cannot hold too many fields");
     yr_parse_form_data(fields, _request.parameters, query, *_request.body);
   }
 }
 
-void YRStandardWorkerObjectHTTP::_read_header_values() {
+bool YRStandardWorkerObjectHTTP::_read_header_values() {
   std::string value;
   if (_request.GetHeaderField("Content-Type", value)) _request.contentType = value;
   if (_request.GetHeaderField("Keep-Alive", value)) {
@@ -253,12 +286,16 @@ void YRStandardWorkerObjectHTTP::_read_header_values() {
     _request.referer = value;
     _request.hasReferer = 1;
   }
+  bool lengthReadable = true;
   if (_request.GetHeaderField("Content-Length", value)) {
+    const std::string digits = trim(value, " \t\r\n");
+    lengthReadable = !digits.empty() && std::all_of(digits.begin(), digits.end(), is_digit);
     // One past the limit is enough to refuse the request.
     _request.contentLength =
-        static_cast<int32_t>(leading_number(value, 0, yrhttp::kMaxBodyBytes + 1));
+        static_cast<int32_t>(leading_number(digits, 0, yrhttp::kMaxBodyBytes + 1));
   }
   if (_request.GetHeaderField("Host", value)) _request.host = value;
+  return lengthReadable;
 }
 
 void YRStandardWorkerObjectHTTP::_read_body(YRByteBuffer& input) {
@@ -273,8 +310,10 @@ void YRStandardWorkerObjectHTTP::_read_body(YRByteBuffer& input) {
     if (_bodyLeft > 0) return;
   }
   _state = State::Complete;
-  yr_parse_form_data(_request.headerFields, _request.parameters, _request.body->CStr(),
-                     *_request.body);
+  if (!yr_parse_form_data(_request.headerFields, _request.parameters, _request.body->CStr(),
+                          *_request.body)) {
+    _refuse(413, kRefused);
+  }
 }
 
 std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::_frimoid_result() {

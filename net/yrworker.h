@@ -104,7 +104,10 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   std::unique_ptr<YRWorkerResult> ReadRequest(bool& complete,
                                               std::condition_variable* completionSignal) override;
   /// Also reports a following request that is already buffered, so it is
-  /// read without waiting for more bytes; throws once the worker is finished.
+  /// read without waiting for more bytes. While an answer is pending it
+  /// reads ahead only up to the next request's header (or 64 KiB), then waits
+  /// for the answer to go out. Throws once the worker is finished, and once
+  /// the peer has finished sending and every request it sent is answered.
   int32_t Receive() override;
   bool IsFinished() override;
 
@@ -119,11 +122,16 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   uint32_t ErrorFlags() const { return _errorFlags; }
 
  private:
+  /// A request has been read and its answer is not yet all in the output.
+  bool _answer_pending() const;
+  /// The input holds the next request's header, or as much as is read ahead.
+  bool _holds_next_request();
   void _begin_request(uint32_t inputLength, std::condition_variable* completionSignal);
   void _find_header_end(YRByteBuffer& input);
   State _parse_header(const std::string& rawHeader, std::string& separator);
   void _parse_request_line(const std::string& line);
-  void _read_header_values();
+  /// False when Content-Length is not a plain decimal number.
+  bool _read_header_values();
   State _refuse(int32_t status, uint32_t flag);
   void _read_body(YRByteBuffer& input);
   std::unique_ptr<YRWorkerResult> _frimoid_result();
@@ -153,5 +161,7 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   uint64_t _fileBytesLeft = 0;
   std::vector<char> _chunk;
   std::mutex _stateMutex;
+  /// Signalled, under the state mutex, when an answer is all in the output.
+  std::condition_variable _answerOut;
   std::map<std::string, std::string> _properties;
 };

@@ -104,6 +104,12 @@ YRCSSElement* YRDTDElement::AddToCSSModel(const std::string&, YRDTDElementStruct
   return nullptr;
 }
 
+YRXMLComplexElement* YRDTDElement_TextOnly::CreateResultObject(const std::string&,
+                                                           YRDTDElementStruct*) {
+  std::cout << std::string(76, 't') << "\n";
+  return nullptr;
+}
+
 YRDTDElementStruct* YRDTDElement::_get_or_create_root(YRDTDElementStruct* current,
                                                       GrammarStack& stack, uint32_t mode) {
   if (current != nullptr) return current;

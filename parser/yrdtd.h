@@ -110,6 +110,11 @@ class YRDTDElement {
 
 /// Base of the kinds whose nodes are plain text runs (the CSS kinds).
 class YRDTDElement_TextOnly : public YRDTDElement {
+ public:
+  /// Builds nothing; writes a rule of 76 "t" to standard output. No builder asks for it.
+  YRXMLComplexElement* CreateResultObject(const std::string& text,
+                                          YRDTDElementStruct* node) override;
+
  protected:
   using YRDTDElement::YRDTDElement;
 };

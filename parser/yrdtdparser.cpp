@@ -3,14 +3,22 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <vector>
 
 #include "foundation/yrexception.h"
+#include "model/yrelement.h"
+#include "parser/yrstandardgrammars.h"
 
 namespace {
 
 const char kUnknownException[] = "an unknown exception was caught.";
 constexpr uint32_t kSmallestChunk = 1024;
+constexpr uint32_t kHTMLFileChunk = 32000;
+constexpr int kDumpTree = 1;
+constexpr int kDumpReOutput = 2;
+const char kHTMLKey[] = "HTMLdocument";
+const char kHTMLRootKind[] = "Document";
 
 // Whether an element node opened by the tag parser has been closed: its last
 // child closes it (its end tag, "/>", a void element's ">" or an implicit close).
@@ -30,7 +38,7 @@ void YRDTDParser::DeleteTree() {
 
 YRXMLComplexElement* YRDTDParser::Parse(const std::string& text, YRDTDSet& set,
                                         const std::string& key, const std::string& rootKindName,
-                                        [[maybe_unused]] int dumpMode) {
+                                        int dumpMode) {
   for (auto& entry : set.grammars) {
     if (entry.second != nullptr) entry.second->dtdset = &set;
   }
@@ -42,7 +50,10 @@ YRXMLComplexElement* YRDTDParser::Parse(const std::string& text, YRDTDSet& set,
   YRDTDElement* rootKind = grammar->Kind(rootKindName);
   DeleteTree();
   ParseTree(text, *grammar, *rootKind);
-  return BuildResult(text, *rootKind);
+  YRXMLComplexElement* result = BuildResult(text, *rootKind);
+  if (result != nullptr && dumpMode == kDumpTree) DumpTree(text);
+  if (result != nullptr && dumpMode == kDumpReOutput) DumpReOutput(text);
+  return result;
 }
 
 void YRDTDParser::ParseTree(const std::string& text, YRDTD& grammar, YRDTDElement& rootKind) {
@@ -107,4 +118,73 @@ bool YRDTDParser::IsWellFormed() const {
     pending.insert(pending.end(), node->children.begin(), node->children.end());
   }
   return true;
+}
+
+std::unique_ptr<YRXMLComplexElement> YRDTDParser::ParseHTMLPage(
+    const std::function<YRXMLComplexElement*(YRDTDSet&)>& parse) {
+  YRDTDSet set;
+  add_standard_grammars(set);
+  // The nodes name kinds of this set; a tree kept beyond it would point at freed kinds.
+  struct TreeGoesWithTheSet {
+    YRDTDParser& parser;
+    ~TreeGoesWithTheSet() { parser.DeleteTree(); }
+  } dropTree{*this};
+  return std::unique_ptr<YRXMLComplexElement>(parse(set));
+}
+
+bool YRDTDParser::ParseHTMLFileInto(const std::string& path, YRXMLComplexElement* target,
+                                    int dumpMode) {
+  YRXMLComplexElement::CheckNotNull(target);
+  std::unique_ptr<YRXMLComplexElement> page = ParseHTMLPage([&](YRDTDSet& set) {
+    return ParseFile(path, kHTMLFileChunk, set, kHTMLKey, kHTMLRootKind, dumpMode);
+  });
+  if (page == nullptr) return false;
+  target->AdoptChildren(page.get());
+  return true;
+}
+
+bool YRDTDParser::ParseHTMLStringInto(const std::string& text, YRXMLComplexElement* target,
+                                      int dumpMode) {
+  YRXMLComplexElement::CheckNotNull(target);
+  std::unique_ptr<YRXMLComplexElement> page = ParseHTMLPage([&](YRDTDSet& set) {
+    return Parse(text, set, kHTMLKey, kHTMLRootKind, dumpMode);
+  });
+  if (page == nullptr) return false;
+  target->AdoptChildren(page.get());
+  std::cout << "reading from stored element\n";
+  return true;
+}
+
+bool YRDTDParser::ParseHTMLFragment(const std::string& text, YRXMLComplexElement*& out,
+                                    int dumpMode) {
+  std::unique_ptr<YRXMLComplexElement> page = ParseHTMLPage([&](YRDTDSet& set) {
+    return Parse(text, set, kHTMLKey, kHTMLRootKind, dumpMode);
+  });
+  if (page == nullptr) return false;
+  const auto found = std::find_if(page->children.begin(), page->children.end(),
+                                  [](YRXMLComplexElement* child) {
+                                    return child != nullptr && child->Name() != "HTMLDoctype";
+                                  });
+  if (found == page->children.end()) return false;
+  YRXMLComplexElement* fragment = *found;
+  page->RemoveChild(fragment);
+  fragment->parent = nullptr;
+  out = fragment;
+  return true;
+}
+
+YRXMLComplexElement* YRDTDParser::ReparseElement(YRXMLComplexElement* element, int dumpMode) {
+  if (element == nullptr) return nullptr;
+  std::ostringstream printed;
+  element->Print(printed);
+  if (printed.str().empty()) return nullptr;  // nothing to find, and no text to parse
+  YRXMLComplexElement* fragment = nullptr;
+  ParseHTMLFragment(printed.str(), fragment, dumpMode);
+  return fragment;
+}
+
+void YRDTDParser::DumpTree(const std::string& text) {
+  if (root == nullptr) return;
+  std::cout << "geparste Elemente:\n";
+  root->Dump(text);
 }

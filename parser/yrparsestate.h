@@ -30,6 +30,10 @@ class YRParseState {
   /// each byte of the text once, whether they find something or not.
   size_t FindFrom(const std::string& text, const std::string& needle, size_t from);
 
+  /// CSS rule blocks open around the one being parsed; CSS nodes are flat in
+  /// levels, so their nesting is counted here.
+  int32_t cssBlockDepth = 0;
+
  private:
   /// Forgets everything learned about another text.
   void Attach(const std::string& text);

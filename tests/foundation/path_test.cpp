@@ -33,6 +33,16 @@ TEST(PathTexts, TrailingSlashAndJoins) {
   EXPECT_EQ(path_text("p"), "p");
 }
 
+TEST(PathTexts, SearchPathDirectories) {
+  const char* saved = std::getenv("PATH");
+  const std::string previous = saved != nullptr ? saved : "";
+  setenv("PATH", "/a::/b:", 1);
+  EXPECT_EQ(search_path_directories(), (YRStringList{"/a", ".", "/b"}));
+  unsetenv("PATH");
+  EXPECT_EQ(search_path_directories(), (YRStringList{"/bin", "/usr/bin"}));
+  if (saved != nullptr) setenv("PATH", previous.c_str(), 1);
+}
+
 TEST(PathTexts, LastPathComponent) {
   struct Case {
     std::string path, expected;

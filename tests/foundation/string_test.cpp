@@ -65,6 +65,17 @@ TEST(StringUtilities, Escapes) {
   EXPECT_EQ(to_lower("AbZ-\xC4\xD6"), "abz-\xC4\xD6");
 }
 
+TEST(StringUtilities, DigitsAtTheEdgesOfTheirRanges) {
+  const std::pair<char, int32_t> hex[] = {{'/', -1}, {'0', 0}, {'9', 9}, {':', -1}, {'@', -1},
+                                          {'A', 10}, {'F', 15}, {'G', -1}, {'`', -1}, {'a', 10},
+                                          {'f', 15}, {'g', -1}, {'\xB0', -1}};
+  for (const auto& [c, value] : hex) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(hex_value(c), value);
+    EXPECT_EQ(is_digit(c), value >= 0 && value <= 9 && c <= '9');
+  }
+}
+
 TEST(StringUtilities, CountLines) {
   const std::string text("a\nb\n");
   EXPECT_EQ(count_lines("", kNoPosition), 1u);

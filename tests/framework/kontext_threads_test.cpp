@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/yrscheduler.h"
+#include "framework/support/exchange.h"
 #include "framework/yrkontext.h"
 #include "framework/yrscriptlibrary.h"
 #include "net/yrresponsestate.h"
@@ -21,30 +22,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// One request's records, as a connection's worker holds them.
-struct Exchange {
-  explicit Exchange(const std::string& path, int32_t methodCode = 0) {
-    in.methodCode = methodCode;
-    in.requestTarget = path;
-    in.path = path;
-    const size_t slash = path.rfind('/');
-    in.directory = path.substr(0, slash);
-    in.fileName = path.substr(slash + 1);
-    out.Reset(nullptr);
-  }
-  // Waits for the context to complete the response.
-  bool Answered(std::chrono::milliseconds limit = 3000ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (out.state.load() != 2) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
-  YRHTMLinHeader in;
-  YRHTMLoutHeader out;
-};
 
 // A context whose GET answer is the test's function, framed as every
 // handler frames its answer.

@@ -14,15 +14,6 @@
 
 namespace {
 
-bool wait_until(const std::function<bool()>& condition, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 void run_clients(uint16_t port, int connections, int requests, const std::string& target,
                  const std::function<bool(const RawResponse&)>& good, std::atomic<int>& answered) {
   std::vector<std::thread> clients;
@@ -45,10 +36,10 @@ TEST(ServerLoad, FiftyKeepAliveConnectionsAreAllAnswered) {
   TestServer server;
   server.AddFile("page.html", std::string(2000, 'x'));
   std::atomic<int> answered{0};
-  run_clients(server.Port(), 50, 40, "/page.html",
+  run_clients(server.Port(), 50, 200, "/page.html",
               [](const RawResponse& r) { return r.status == 200 && r.body.size() == 2000; },
               answered);
-  EXPECT_EQ(answered, 50 * 40);
+  EXPECT_EQ(answered, 50 * 200);
   // Nothing stays behind: the closed connections' workers are gone.
   EXPECT_TRUE(wait_until([&] { return server.Application().LiveWorkerCount() == 0; },
                          std::chrono::seconds(5)));
@@ -58,10 +49,10 @@ TEST(ServerLoad, FiftyKeepAliveConnectionsAreAllAnswered) {
 TEST(ServerLoad, IdleContextsOfManyVisitsAreDropped) {
   TestServer server(1);
   std::atomic<int> answered{0};
-  run_clients(server.Port(), 4, 500, "/",
+  run_clients(server.Port(), 4, 2500, "/",
               [](const RawResponse& r) { return r.status == 201 && !frimoid_in(r.body).empty(); },
               answered);
-  EXPECT_EQ(answered, 2000);
+  EXPECT_EQ(answered, 10000);
   EXPECT_TRUE(wait_until([&] { return server.Application().Registry().ContextCount() == 1; },
                          std::chrono::seconds(10)))
       << server.Application().Registry().ContextCount() << " contexts left";

@@ -2,8 +2,11 @@
 // sockets as peers, the tests' own context factory.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -142,6 +145,32 @@ TEST(Server, QuitReturnsPromptlyWithOpenConnections) {
   peers.back()->Send("GET /slow?frimoid=" + frimoid + " HTTP/1.1\r\nHost: x\r\n\r\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_LT(server->Stop(), 2.5);
+}
+
+bool process_gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pidText, name, state;
+  return !(stat >> pidText >> name >> state) || state == "Z";
+}
+
+// Guards: "quit" waited 19.5 s for a CGI program still running.
+TEST(Server, QuitEndsRunningCgiProgramsWithTheirChildren) {
+  auto server = std::make_unique<TestServer>();
+  const std::string pids = testing::TempDir() + "cgi_pids_" + std::to_string(getpid());
+  std::remove(pids.c_str());
+  server->AddProgram("sleepy", "#!/bin/sh\nsleep 30 &\necho $$ $! > " + pids + ".part\nmv " +
+                                   pids + ".part " + pids + "\nwait\n");
+  RawHttpConnection connection(server->Port());
+  connection.Send("GET /cgi-bin/sleepy HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_TRUE(wait_until([&] { return !read_file(pids).empty(); }, std::chrono::seconds(10)));
+  pid_t shell = 0;
+  pid_t sleeper = 0;
+  ASSERT_EQ(sscanf(read_file(pids).c_str(), "%d %d", &shell, &sleeper), 2);
+  std::remove(pids.c_str());
+
+  EXPECT_LT(server->Stop(), 2.5);
+  EXPECT_TRUE(process_gone(shell));
+  EXPECT_TRUE(wait_until([&] { return process_gone(sleeper); }, std::chrono::seconds(2)));
 }
 
 }  // namespace

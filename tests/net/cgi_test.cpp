@@ -110,14 +110,15 @@ TEST_F(CgiPrograms, Environment) {
   Script("cgi/env", "printf 'Content-type: text/plain\\r\\n\\r\\n'\ntr '\\0' '\\n' < /proc/$$/environ\n");
   setenv("HTTP_PROXY", "http://inherited/", 1);
   Run("GET /cgi-bin/env?a=1&b=2 HTTP/1.1\r\nProxy: http://evil/\r\nUser-Agent: probe\r\n"
-      "Bad=Name: x\r\n\r\n");
+      "Accept-Language: de\r\nBad=Name: x\r\n\r\n");
   unsetenv("HTTP_PROXY");
   std::string env = "\n" + Out().Body();
   EXPECT_NE(env.find("\nQUERY_STRING=a=1&b=2\n"), std::string::npos) << env;
   EXPECT_NE(env.find("\nREQUEST_METHOD=GET\n"), std::string::npos);
   EXPECT_NE(env.find("\nREDIRECT_STATUS=CGI\n"), std::string::npos);
   EXPECT_NE(env.find("\nSCRIPT_FILENAME=" + (base / "cgi").string() + "/env\n"), std::string::npos);
-  EXPECT_NE(env.find("\nHTTP_USER-AGENT=probe\n"), std::string::npos);
+  EXPECT_NE(env.find("\nHTTP_USER_AGENT=probe\n"), std::string::npos);
+  EXPECT_NE(env.find("\nHTTP_ACCEPT_LANGUAGE=de\n"), std::string::npos);
   EXPECT_EQ(env.find("HTTP_PROXY"), std::string::npos);
   EXPECT_EQ(env.find("BAD=NAME"), std::string::npos);
   EXPECT_EQ(env.find("CONTENT_LENGTH"), std::string::npos);

@@ -244,3 +244,14 @@ TEST_F(DataSourceFileTest, RetrieveMakesTheDirectoryAndWritesNothingForAFailedFe
   EXPECT_FALSE(fs::exists("made/c.css"));
   EXPECT_EQ(server.Connections(), 1u);
 }
+
+// Guards: an error page was saved as the file.
+TEST_F(DataSourceFileTest, RetrieveWritesNoFileForAnErrorAnswer) {
+  for (const std::string status : {"404 Not Found", "500 Internal Server Error"}) {
+    SCOPED_TRACE(status);
+    FakeHttpServer server(
+        {Answer({"HTTP/1.1 " + status + "\r\nContent-Length: 10\r\n\r\nerror page"})});
+    EXPECT_FALSE(retrieve_files("docs", {"e.css"}, server.Url("")));
+    EXPECT_FALSE(fs::exists("docs/e.css"));
+  }
+}

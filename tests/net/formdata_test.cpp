@@ -14,10 +14,12 @@ using TextMap = std::map<std::string, std::string>;
 struct Form {
   explicit Form(const std::string& contentType) { headerFields["content-type"] = contentType; }
 
-  void Read(const std::string& text) { yr_parse_form_data(headerFields, parameters, text, body); }
-  void ReadBody(const std::string& bytes) {
+  bool Read(const std::string& text) {
+    return yr_parse_form_data(headerFields, parameters, text, body);
+  }
+  bool ReadBody(const std::string& bytes) {
     body.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    Read(body.CStr());
+    return Read(body.CStr());
   }
 
   TextMap headerFields;
@@ -60,6 +62,64 @@ TEST(FormData, UrlEncodedPairs) {
   EXPECT_EQ(form.headerFields["#formulardata1lhv"], "b");
   EXPECT_EQ(form.headerFields["#formulardata1rhv"], "x y!");
   EXPECT_EQ(form.headerFields["#formulardata2lhv"], "c");
+}
+
+// Guards: every empty piece once made two trace entries, so 4 MiB of "&"
+// grew the server by more than a gigabyte.
+TEST(FormData, EmptyPiecesMakeNoField) {
+  Form form(kUrlEncoded);
+  EXPECT_TRUE(form.Read("&&a=1&&&b=2&&"));
+  EXPECT_EQ(form.parameters, (TextMap{{"a", "1"}, {"b", "2"}}));
+  EXPECT_EQ(form.headerFields["#formulardata"], "2");
+  EXPECT_EQ(form.headerFields["#formulardata1lhv"], "b");
+
+  Form separators(kUrlEncoded);
+  EXPECT_TRUE(separators.Read(std::string(4 << 20, '&')));
+  EXPECT_TRUE(separators.parameters.empty());
+  EXPECT_EQ(separators.headerFields,
+            (TextMap{{"content-type", kUrlEncoded}, {"#formulardata", "0"}}));
+}
+
+std::string repeated(const std::string& piece, size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(FormData, MoreThanTenThousandFieldsAreRefused) {
+  const std::string part =
+      "--b\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nv\r\n";
+  for (const size_t fields : {10000u, 10001u}) {
+    SCOPED_TRACE(fields);
+    Form encoded(kUrlEncoded);
+    EXPECT_EQ(encoded.Read(repeated("f=v&", fields)), fields <= 10000);
+    EXPECT_EQ(encoded.headerFields["#formulardata"], "10000");
+    EXPECT_EQ(encoded.headerFields.size(), 2u + 2 * 10000);
+
+    Form multipart("multipart/form-data; boundary=b");
+    EXPECT_EQ(multipart.ReadBody(repeated(part, fields) + "--b--\r\n"), fields <= 10000);
+    EXPECT_EQ(multipart.headerFields["#formulardata"], "10000");
+  }
+  // Attributes of a part count as well.
+  Form attributes("multipart/form-data; boundary=b");
+  EXPECT_FALSE(attributes.ReadBody(
+      "--b\r\nContent-Disposition: form-data; name=\"open; " +
+      repeated("k=\"v\"; ", 10001) + "\r\n\r\nv\r\n--b--\r\n"));
+}
+
+// Guards: each part's header end was searched to the end of the body, so
+// 512 KiB of the boundary's own letter took 13 seconds. No bound on time
+// here: a quadratic reader would not finish these at all.
+TEST(FormData, HostileMultipartBodiesAreReadInOnePass) {
+  const std::string body(32 << 20, 'a');
+  for (const std::string& boundary : {std::string("a"), std::string(69, 'a') + "b",
+                                      "b" + std::string(69, 'a')}) {
+    SCOPED_TRACE(boundary.substr(0, 3));
+    Form form("multipart/form-data; boundary=" + boundary);
+    EXPECT_TRUE(form.ReadBody(body));
+    EXPECT_EQ(form.headerFields["#formulardata"], "0");
+  }
 }
 
 TEST(FormData, SinglePairNeedsAnEqualsSign) {

@@ -249,3 +249,22 @@ TEST(HTTPClientTest, RedirectsTheClientCannotFollow) {
     EXPECT_EQ(server.Connections(), 1u);
   }
 }
+
+// Guards: 20,000 one-byte parts with padded part headers made a 153 MB log.
+TEST(HTTPClientTest, TheExchangeLogKeepsItsFirst64KiB) {
+  const std::string padding(400, '.');
+  std::string parts;
+  for (int i = 0; i < 2000; ++i) {
+    parts += "--Frame\r\nX-Padding: " + padding + "\r\nContent-Length: 1\r\n\r\nx\r\n";
+  }
+  FakeHttpServer server({Answer(
+      {kHeader200 + "Content-Type: multipart/x-mixed-replace; boundary=Frame\r\n\r\n",
+       parts + "--Frame--\r\n"})});
+  const Fetched fetched = fetch(server.Url("/doc"));
+  EXPECT_EQ(fetched.results.back(), 4);
+  EXPECT_EQ(fetched.body.size(), 2000u * (4 + 1));
+  EXPECT_EQ(fetched.log.rfind("\n["), 64u * 1024);
+  EXPECT_EQ(fetched.log.find(" more bytes of the exchange log left out]\n"),
+            fetched.log.size() - 42);
+  EXPECT_EQ(fetched.log.substr(0, 20), "\nGET /doc HTTP/1.1\r\n");
+}

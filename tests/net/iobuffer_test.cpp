@@ -1,21 +1,20 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "foundation/yrexception.h"
+#include "foundation/yrtime.h"
 #include "net/yriobuffer.h"
 #include "net/support/loopback.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int32_t now_seconds() { return static_cast<int32_t>(std::time(nullptr)); }
 
 struct Connection {
   LoopbackPair pair;
@@ -45,6 +44,14 @@ TEST(IOBuffer, StartsWithSixtySecondDeadline) {
   EXPECT_EQ(c.io.deadline - c.io.lastActivity, 60);
   EXPECT_FALSE(c.io.IsClosed());
   EXPECT_EQ(c.io.Receive(), 0);  // nothing sent: the poll finds nothing
+}
+
+// Guards: deadlines held in 32 bits would all lie in the past from 2038 on.
+TEST(IOBuffer, DeadlinesBeyond2038AreKept) {
+  Connection c;
+  c.io.deadline = int64_t{1} << 32;  // in the year 2106
+  EXPECT_EQ(receive_error(c.io), "");
+  EXPECT_EQ(c.io.deadline, int64_t{1} << 32);
 }
 
 TEST(IOBuffer, TakesAtMostOneReadAreaPerReceive) {
@@ -99,6 +106,51 @@ TEST(IOBuffer, FlushSendsEverythingInOrder) {
   uint32_t got = 0;
   c.pair.client->Read(buffer, sizeof(buffer), got);
   EXPECT_EQ(std::string(buffer, got), "HTTP/1.1 200 OK\r\n\r\n");
+}
+
+// Guards: a peer that read nothing held its connection until the keep-alive
+// deadline, a day by default.
+TEST(IOBuffer, FlushToPeerThatTakesNothingGivesUpAfterTheSendTimeout) {
+  Connection c;
+  c.io.Socket()->SetSendTimeout(300);
+  c.io.deadline = now_seconds() + 86400;
+  const std::vector<char> block(64 * 1024 * 1024, 'x');
+  c.io.output.Write(block.data(), static_cast<uint32_t>(block.size()));
+  const auto start = Clock::now();
+  c.io.Flush();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(c.io.IsClosed());
+  EXPECT_GT(c.io.output.Length(), 0u);
+}
+
+TEST(IOBuffer, SlowReaderThatTakesBytesKeepsItsConnection) {
+  Connection c;
+  c.io.Socket()->SetSendTimeout(400);
+  // Small buffers, so that the flush waits on the reader most of the time.
+  const int small = 16 * 1024;
+  setsockopt(c.io.Socket()->Descriptor1(), SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
+  const int32_t reader = c.pair.client->Descriptor1();
+  setsockopt(reader, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+  std::string data(512 * 1024, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
+  c.io.output.Write(data.data(), static_cast<uint32_t>(data.size()));
+
+  std::string received;
+  std::thread slowReader([&] {
+    char piece[65536];
+    const auto giveUp = Clock::now() + std::chrono::seconds(30);
+    while (received.size() < data.size() && Clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ssize_t got;
+      while ((got = recv(reader, piece, sizeof(piece), MSG_DONTWAIT)) > 0) {
+        received.append(piece, static_cast<size_t>(got));
+      }
+    }
+  });
+  c.io.Flush();
+  slowReader.join();
+  EXPECT_FALSE(c.io.IsClosed());
+  EXPECT_TRUE(received == data) << received.size() << " of " << data.size() << " bytes";
 }
 
 // Guards: flushing to a peer that stopped reading once blocked its job for ever.

@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <thread>
 
+#include "foundation/yrtime.h"
 #include "net/support/worker_driver.h"
 
 namespace {
@@ -128,12 +129,23 @@ TEST(RequestReading, KeepAliveSetsTheDeadlineWithinBounds) {
     WorkerDriver driver(nullptr);
     driver.peer.Send("GET /k HTTP/1.1\r\n" + c.field + "\r\n");
     ASSERT_TRUE(ReceiveAndRead(driver));
-    const int32_t before = static_cast<int32_t>(std::time(nullptr));
+    const int64_t before = now_seconds();
     driver.worker->DispatchTo(nullptr, false);
-    const int32_t deadline = driver.connection->deadline;
+    const int64_t deadline = driver.connection->deadline;
     EXPECT_GE(deadline, before + c.seconds);
     EXPECT_LE(deadline, before + c.seconds + 2);
   }
+}
+
+std::string repeated(const std::string& piece, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+std::string form_post(const std::string& body) {
+  return "POST /f HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 // Each refused request gets the server's error page with its status, and
@@ -155,6 +167,16 @@ TEST(RequestReading, BadRequestsAreAnsweredAndClosed) {
       {"content length beyond 64 bits",
        "POST /x HTTP/1.1\r\nContent-Length: 999999999999999999999999\r\n\r\n",
        "HTTP/1.1 413 not found\r\n"},
+      {"negative content length", "POST /x HTTP/1.1\r\nContent-Length: -5\r\n\r\nGET /",
+       "HTTP/1.1 400 not found\r\n"},
+      {"content length of letters", "POST /x HTTP/1.1\r\nContent-Length: abc\r\n\r\n",
+       "HTTP/1.1 400 not found\r\n"},
+      {"content length with a tail", "POST /x HTTP/1.1\r\nContent-Length: 5x\r\n\r\nabcde",
+       "HTTP/1.1 400 not found\r\n"},
+      {"empty content length", "POST /x HTTP/1.1\r\nContent-Length:\r\n\r\n",
+       "HTTP/1.1 400 not found\r\n"},
+      {"more than 10,000 form fields", form_post(std::string(40004, '&') + repeated("a=1&", 10001)),
+       "HTTP/1.1 413 not found\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,6 +188,52 @@ TEST(RequestReading, BadRequestsAreAnsweredAndClosed) {
     EXPECT_EQ(answer.substr(0, c.statusLine.size()), c.statusLine);
     EXPECT_NE(answer.find("<h1>Error 404 - not found</h1>"), std::string::npos);
     EXPECT_TRUE(driver.peer.SeesClose());
+  }
+}
+
+TEST(RequestReading, FormOfTenThousandFieldsAmidSeparatorsIsRead) {
+  WorkerDriver driver(nullptr);
+  const std::string body = std::string(4 << 20, '&') + repeated("a=1&", 10000);
+  std::thread browser([&driver, &body] { driver.peer.Send(form_post(body)); });
+  driver.Serve(1, 20000);
+  browser.join();
+  ASSERT_NE(driver.worker, nullptr);
+  EXPECT_EQ(driver.worker->Request().headerFields["#formulardata"], "10000");
+  EXPECT_EQ(driver.peer.Read().substr(0, 22), "HTTP/1.1 404 not found");
+}
+
+// Guards: while an answer was pending, all that the peer sent was read and
+// kept (42 MB of junk in 30 s grew the server by 72 MB).
+TEST(RequestReading, WhileAnAnswerIsPendingOnlyTheNextRequestIsReadAhead) {
+  const std::string junk(1 << 20, 'x');
+  struct Case {
+    std::string name;
+    std::string following;
+    uint32_t mostHeld;
+  };
+  const Case cases[] = {
+      {"junk", junk, 64 * 1024 + 4096},
+      {"a next request, then junk", "GET /b HTTP/1.1\r\n\r\n" + junk, 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkerDriver driver(nullptr);
+    std::thread browser([&] {
+      try {
+        driver.peer.Send("GET /a HTTP/1.1\r\n\r\n" + c.following);
+      } catch (const std::exception&) {
+        // The test closes before it has all been read.
+      }
+    });
+    ASSERT_TRUE(ReceiveAndRead(driver));
+    driver.worker->DispatchTo(nullptr, false);  // answered, not yet sent
+    while (driver.worker->Receive() != 0) {
+    }
+    EXPECT_LE(driver.connection->input.Length(), c.mostHeld);
+    driver.worker->Send();  // once the answer is out, reading goes on
+    EXPECT_EQ(driver.worker->Receive(), 1);
+    driver.worker.reset();
+    browser.join();
   }
 }
 

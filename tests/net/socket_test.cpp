@@ -1,10 +1,19 @@
 #include <fcntl.h>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "foundation/yrlog.h"
 #include "net/yrsocket.h"
 #include "net/support/loopback.h"
 
@@ -16,6 +25,18 @@ bool is_close_on_exec(int32_t descriptor) {
   return (fcntl(descriptor, F_GETFD) & FD_CLOEXEC) != 0;
 }
 
+// The numeric address and port a listening descriptor is bound to.
+std::string bound_address(int32_t descriptor) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof(address);
+  if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) return "";
+  char host[NI_MAXHOST];
+  char port[NI_MAXSERV];
+  getnameinfo(reinterpret_cast<sockaddr*>(&address), length, host, sizeof(host), port,
+              sizeof(port), NI_NUMERICHOST | NI_NUMERICSERV);
+  return std::string(host) + " " + port;
+}
+
 TEST(Socket, BindsLoopbackAndWritesBackThePort) {
   LoopbackPair pair;
   EXPECT_GT(pair.port, 0);
@@ -23,11 +44,23 @@ TEST(Socket, BindsLoopbackAndWritesBackThePort) {
   EXPECT_TRUE(pair.listener->IsBound());
   // Only the IPv4 loopback address is listened on.
   EXPECT_LT(pair.listener->Descriptor1(), 0);
-  EXPECT_GE(pair.listener->Descriptor2(), 0);
+  EXPECT_EQ(bound_address(pair.listener->Descriptor2()), "127.0.0.1 " + std::to_string(pair.port));
 
   EXPECT_EQ(pair.accepted->Host(), "127.0.0.1");
   EXPECT_EQ(pair.accepted->Service(), std::to_string(LocalPort(pair.client->Descriptor1())));
   EXPECT_FALSE(pair.client->IsClosed());
+}
+
+TEST(Socket, ListenerWithoutAddressBindsLoopbackOnly) {
+  YRSocketIPvx listener;
+  int32_t port = 0;
+  ASSERT_EQ(listener.Bind("", port, 16), 0);
+  for (int32_t descriptor : {listener.Descriptor1(), listener.Descriptor2()}) {
+    if (descriptor < 0) continue;
+    const std::string address = bound_address(descriptor);
+    SCOPED_TRACE(address);
+    EXPECT_TRUE(address.rfind("127.0.0.1 ", 0) == 0 || address.rfind("::1 ", 0) == 0);
+  }
 }
 
 TEST(Socket, EveryDescriptorIsCloseOnExec) {
@@ -92,6 +125,37 @@ TEST(Socket, ReadsWhatArrivesAndSeesThePeerClose) {
   EXPECT_EQ(pair.accepted->Read(buffer, sizeof(buffer), got), 0);
   EXPECT_EQ(got, 0u);
   EXPECT_TRUE(pair.accepted->IsClosed());
+}
+
+TEST(Socket, PeerResetGoesToTheLogNotStandardOutput) {
+  YRSocketIPvx listener;
+  int32_t port = 0;
+  ASSERT_EQ(listener.Bind("127.0.0.1", port, 16), 0);
+  const int32_t client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  YRSocketIPvx accepted;
+  ASSERT_GE(listener.Accept(accepted, 2000), 0);
+  const linger abort{1, 0};  // a close without shutdown that resets the connection
+  setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+  close(client);
+  ASSERT_GT(accepted.PollConnection(2000), 0);
+  std::ostringstream log;
+  yrlog.SetChannel(1, &log);
+  testing::internal::CaptureStdout();
+  char buffer[16];
+  uint32_t got = 99;
+  accepted.Read(buffer, sizeof(buffer), got);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  static std::ofstream discard("/dev/null");
+  yrlog.SetChannel(1, &discard);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(accepted.LastError(), ECONNRESET);
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(log.str(), "error in read (errno=" + std::to_string(ECONNRESET) + ")\n");
 }
 
 TEST(Socket, WriteOfNothingSucceeds) {

@@ -2,48 +2,11 @@
 // mistakes. Each ends with the right answer, within a generous time.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
-#include "foundation/yrexception.h"
+#include "parser/support/hostile_parse.h"
 #include "parser/support/xml_parse.h"
 #include "parser/yrxmlgrammar.h"
 
 namespace {
-
-constexpr auto kGenerousBound = std::chrono::seconds(30);
-
-std::string repeated(const std::string& piece, size_t times) {
-  std::string text;
-  text.reserve(piece.size() * times);
-  for (size_t i = 0; i < times; ++i) text += piece;
-  return text;
-}
-
-struct Outcome {
-  bool parsed = false;
-  std::string message;
-  int32_t position = -1;
-  std::unique_ptr<YRXMLComplexElement> document;
-};
-
-// Parses the text within the time bound; what came back.
-Outcome parse_within_bound(XMLParse& xml, const std::string& text) {
-  Outcome outcome;
-  const auto start = std::chrono::steady_clock::now();
-  testing::internal::CaptureStdout();
-  try {
-    outcome.document = xml.Parse(text);
-    outcome.parsed = true;
-  } catch (YRException1I& failure) {
-    outcome.message = failure.what();
-    outcome.position = failure.GetValue();
-  } catch (const YRException& failure) {
-    outcome.message = failure.what();
-  }
-  testing::internal::GetCapturedStdout();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, kGenerousBound);
-  return outcome;
-}
 
 TEST(HostileXML, DeepNestingEndsAtTheLimit) {
   XMLParse xml;
@@ -80,9 +43,9 @@ TEST(HostileXML, ThousandsOfWarningsStayLinear) {
   YRDTD_XML grammar;
   GrammarStack stack;
   stack.push(&grammar);
-  const auto start = std::chrono::steady_clock::now();
+  const double start = thread_cpu_seconds();
   std::unique_ptr<YRDTDElementStruct> root(grammar.Kind("Document")->Parse(text, nullptr, stack));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, kGenerousBound);
+  EXPECT_LT(thread_cpu_seconds() - start, kGenerousCpuSeconds);
   EXPECT_EQ(root->warningtext,
             "WARNING: closing wrong tag (0); originally  <a href=\"#aroundline1\">around line "
             "1</a> vs /b <a href=\"#aroundline100001\">around line 100001</a>\n");

@@ -5,67 +5,11 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const vm = require('node:vm');
+const { check, runChecks } = require('./check_runner.js');
 
 const libraryText = fs.readFileSync(process.argv[2], 'utf8');
 
-class FakeNode {
-  constructor(nodeType) {
-    this.nodeType = nodeType;
-    this.childNodes = [];
-    this.parentNode = null;
-  }
-  get firstChild() { return this.childNodes.length ? this.childNodes[0] : null; }
-  appendChild(child) {
-    child.parentNode = this;
-    this.childNodes.push(child);
-    return child;
-  }
-  removeChild(child) {
-    const at = this.childNodes.indexOf(child);
-    if (at < 0) throw new Error('NotFoundError: not a child of this node');
-    this.childNodes.splice(at, 1);
-    child.parentNode = null;
-    return child;
-  }
-}
-
-class FakeText extends FakeNode {
-  constructor(text) {
-    super(3);
-    this.nodeValue = text;
-  }
-}
-
-class FakeElement extends FakeNode {
-  constructor(tagName, attributes = {}, children = []) {
-    super(1);
-    this.tagName = tagName.toUpperCase();
-    this.attributes = { ...attributes };
-    this.style = {};
-    this.offsetLeft = 0;
-    this.offsetTop = 0;
-    for (const child of children) this.appendChild(child);
-  }
-  // As in a browser, an element has no node value and ignores assignments.
-  get nodeValue() { return null; }
-  set nodeValue(ignored) {}
-  getAttribute(name) { return name in this.attributes ? this.attributes[name] : null; }
-  setAttribute(name, value) { this.attributes[name] = String(value); }
-}
-
-function element(tagName, attributes, ...children) {
-  return new FakeElement(tagName, attributes, children);
-}
-
-function allElements(node, found = []) {
-  for (const child of node.childNodes) {
-    if (child instanceof FakeElement) {
-      found.push(child);
-      allElements(child, found);
-    }
-  }
-  return found;
-}
+const { FakeText, element, makeDocument } = require('./fake_document.js');
 
 // A standard-model document:
 // <html><head><title/></head><body>
@@ -81,15 +25,7 @@ function makeStandardDocument() {
       element('div', { id: 'empty' }),
       element('input', { name: 'field', value: 'a' }),
       element('input', { name: 'field', value: 'b' })));
-  const documentNode = new FakeNode(9);
-  documentNode.appendChild(root);
-  return Object.assign(documentNode, {
-    getElementById: (id) => allElements(documentNode).find((e) => e.attributes.id === id) || null,
-    getElementsByName: (name) => allElements(documentNode).filter((e) => e.attributes.name === name),
-    getElementsByTagName: (tag) =>
-      allElements(documentNode).filter((e) => e.tagName === String(tag).toUpperCase()),
-    createElement: (tag) => element(tag),
-  });
+  return makeDocument(root);
 }
 
 // Runs the library in its own global scope, as a browser page would.
@@ -101,8 +37,6 @@ function loadLibrary(documentObject, windowExtras = {}) {
   return page;
 }
 
-const cases = [];
-function check(name, body) { cases.push({ name, body }); }
 
 check('standard model detected and drag handlers installed', () => {
   const page = loadLibrary(makeStandardDocument());
@@ -274,17 +208,4 @@ check('with the "all" collection the mouse position comes from window.event', ()
   assert.deepEqual([box.style.left, box.style.top], ['30px', '50px']);
 });
 
-let failed = 0;
-for (const { name, body } of cases) {
-  try {
-    body();
-  } catch (error) {
-    failed += 1;
-    console.log(`FAILED: ${name}\n${error.stack}`);
-  }
-}
-if (failed) {
-  console.log(`${failed} of ${cases.length} cases failed`);
-  process.exit(1);
-}
-console.log(`all cases passed (${cases.length})`);
+runChecks();

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 RawHttpConnection::RawHttpConnection(uint16_t port) {
   _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -100,6 +101,29 @@ RawResponse RawHttpConnection::Post(const std::string& target, const std::string
        "Content-Length: " +
        std::to_string(form.size()) + "\r\n\r\n" + form);
   return Receive();
+}
+
+void RawHttpConnection::FinishSending() { shutdown(_fd, SHUT_WR); }
+
+bool RawHttpConnection::SeesClose(int timeoutMs) {
+  _pending.clear();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{_fd, POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char buffer[65536];
+    if (recv(_fd, buffer, sizeof buffer, 0) <= 0) return true;
+  }
+  return false;
+}
+
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 std::string run_command(const std::string& command) {

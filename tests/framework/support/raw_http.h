@@ -2,7 +2,9 @@
 // A plain loopback HTTP/1.1 client for the server tests: raw bytes out, one
 // response at a time in, the connection kept open between requests.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -26,6 +28,11 @@ class RawHttpConnection {
   RawResponse Receive(int timeoutMs = 10000);
   RawResponse Get(const std::string& target);
   RawResponse Post(const std::string& target, const std::string& form);
+  /// Shuts down the sending side only, as some HTTP/1.0 clients do.
+  void FinishSending();
+  /// True when the server closes the connection within the time (bytes that
+  /// arrive meanwhile are dropped).
+  bool SeesClose(int timeoutMs);
   void Close();
 
  private:
@@ -33,6 +40,10 @@ class RawHttpConnection {
   int _fd = -1;
   std::string _pending;
 };
+
+/// Waits, in short steps, until the condition holds; false when it did not
+/// within the limit.
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
 /// Runs a shell command and gives its standard output.
 std::string run_command(const std::string& command);

@@ -45,14 +45,20 @@ std::string make_root() {
 }  // namespace
 
 TestServer::TestServer(uint32_t contextTimeOut) : _root(make_root()) {
+  _start([contextTimeOut](YRHTMLStartKontextN*, YRFrimoApplication* application) {
+    return new UserContext(application, contextTimeOut);
+  });
+}
+
+TestServer::TestServer(YRContextFactory factory) : _root(make_root()) {
+  _start(std::move(factory));
+}
+
+void TestServer::_start(YRContextFactory factory) {
   _options = {{"startpath", _root + "/docs"}, {"cgibinpath", _root + "/cgi-bin/"}};
   std::vector<YRInterfaceRecord> records{YRInterfaceRecord("127.0.0.1", 0, YR_INTERFACE_HTTP)};
-  YRContextFactory factory = [contextTimeOut](YRHTMLStartKontextN*,
-                                              YRFrimoApplication* application) {
-    return new UserContext(application, contextTimeOut);
-  };
-  _application = std::make_unique<YRFrimoApplicationServerOnly>(nullptr, &records, factory,
-                                                                 &_options);
+  _application = std::make_unique<YRFrimoApplicationServerOnly>(nullptr, &records,
+                                                                 std::move(factory), &_options);
   _application->Run();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while ((_port = static_cast<uint16_t>(_application->GetInterfacePort(0))) == 0) {

@@ -1,7 +1,7 @@
 #pragma once
 // A real server on a loopback port chosen by the system, with a document
-// root, a cgi-bin folder and a context factory of the tests' own: the user's
-// context is named "kolvey" and answers "/kolvey" and "/slow".
+// root, a cgi-bin folder and a context factory of the tests' own: by default
+// the user's context is named "kolvey" and answers "/kolvey" and "/slow".
 
 #include <cstdint>
 #include <map>
@@ -15,6 +15,8 @@ class TestServer {
  public:
   /// contextTimeOut: seconds after which an idle user context may be dropped.
   explicit TestServer(uint32_t contextTimeOut = 600);
+  /// The factory makes the user's contexts.
+  explicit TestServer(YRContextFactory factory);
   ~TestServer();
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
@@ -30,6 +32,8 @@ class TestServer {
   double Stop();
 
  private:
+  void _start(YRContextFactory factory);
+
   std::string _root;
   std::map<std::string, std::string> _options;
   std::unique_ptr<YRFrimoApplicationServerOnly> _application;

@@ -1,0 +1,199 @@
+// The CSS containers: each makes a zero-width node at the current position,
+// runs its cycles of kinds below that node, and keeps the node only when they
+// consumed something.
+#include <memory>
+
+#include "foundation/yrexception.h"
+#include "parser/yrcsskinds.h"
+#include "parser/yrparselimits.h"
+#include "parser/yrworknode.h"
+
+namespace {
+
+// Calls kinds of the container's own grammar with the container node as the
+// current node; a kind that matches consumes text below it.
+class Cycle {
+ public:
+  Cycle(const std::string& text, YRDTDElementStruct* node, GrammarStack& stack)
+      : text_(text), node_(node), stack_(stack) {}
+
+  YRDTDElement* Kind(const char* name) const { return node_->dtd->Kind(name); }
+  bool Try(YRDTDElement* kind) { return kind->Parse(text_, node_, stack_) != nullptr; }
+  uint32_t Position() const { return node_->current; }
+  uint32_t Start() const { return node_->posstart; }
+  uint32_t LineOf(uint32_t position) { return stack_.state.LineOf(text_, position); }
+  const std::string& Text() const { return text_; }
+
+ private:
+  const std::string& text_;
+  YRDTDElementStruct* node_;
+  GrammarStack& stack_;
+};
+
+template <typename Cycles>
+YRDTDElementStruct* parse_container(YRDTDElement& kind, const std::string& text,
+                                    YRDTDElementStruct* current, GrammarStack& stack,
+                                    Cycles runCycles) {
+  YRWorkNode caller(kind, current, stack, 0);
+  const uint32_t p = caller->current;
+  if (p >= text.size()) return nullptr;
+  // Owned until committed, so an exception from the cycles frees it.
+  std::unique_ptr<YRDTDElementStruct> node(kind._out_result_structure_step0(caller.get(), stack, p));
+  Cycle cycle(text, node.get(), stack);
+  runCycles(cycle);
+  if (node->current == p) return nullptr;
+  YRDTDElementStruct* result = kind._commit_result_structure(node.get(), node->current, 0);
+  node.release();  // linked into the tree now
+  return caller.Answer(result);
+}
+
+// One more rule set open for as long as it lives.
+class OpenRuleSet {
+ public:
+  explicit OpenRuleSet(GrammarStack& stack) : depth_(stack.state.cssBlockDepth) { ++depth_; }
+  ~OpenRuleSet() { --depth_; }
+  OpenRuleSet(const OpenRuleSet&) = delete;
+  OpenRuleSet& operator=(const OpenRuleSet&) = delete;
+
+  int32_t Depth() const { return depth_; }
+
+ private:
+  int32_t& depth_;
+};
+
+[[noreturn]] void throw_at(const std::string& message, uint32_t position) {
+  throw YRException1I(message, static_cast<int32_t>(position), __LINE__, "yrcsscontainers");
+}
+
+}  // namespace
+
+YRDTDElement_DocumentCSS::YRDTDElement_DocumentCSS() : YRDTDElement("DocumentCSS") {}
+
+YRDTDElementStruct* YRDTDElement_DocumentCSS::Parse(const std::string& text,
+                                                    YRDTDElementStruct* current,
+                                                    GrammarStack& stack) {
+  return parse_container(*this, text, current, stack, [](Cycle& cycle) {
+    YRDTDElement* const whitespace = cycle.Kind("whitespacecss");
+    YRDTDElement* const ruleSet = cycle.Kind("selectorset");
+    while (true) {
+      const bool blank = cycle.Try(whitespace);
+      if (!cycle.Try(ruleSet) && !blank) break;
+    }
+  });
+}
+
+YRDTDElement_WhitespaceCSS::YRDTDElement_WhitespaceCSS()
+    : YRDTDElement_TextOnly("whitespacecss") {}
+
+YRDTDElementStruct* YRDTDElement_WhitespaceCSS::Parse(const std::string& text,
+                                                      YRDTDElementStruct* current,
+                                                      GrammarStack& stack) {
+  return parse_container(*this, text, current, stack, [](Cycle& cycle) {
+    YRDTDElement* const marks = cycle.Kind("whitespaceextcss");
+    YRDTDElement* const comment = cycle.Kind("comment");
+    YRDTDElement* const blanks = cycle.Kind("S");
+    bool matched;
+    do {
+      matched = cycle.Try(marks);
+      matched = cycle.Try(comment) || matched;
+      matched = cycle.Try(blanks) || matched;
+    } while (matched);
+  });
+}
+
+YRDTDElement_ValueSetCSS::YRDTDElement_ValueSetCSS() : YRDTDElement_TextOnly("valueset") {}
+
+YRDTDElementStruct* YRDTDElement_ValueSetCSS::Parse(const std::string& text,
+                                                    YRDTDElementStruct* current,
+                                                    GrammarStack& stack) {
+  return parse_container(*this, text, current, stack, [](Cycle& cycle) {
+    YRDTDElement* const whitespace = cycle.Kind("whitespacecss");
+    YRDTDElement* const value = cycle.Kind("value");
+    YRDTDElement* const comma = cycle.Kind("valueor");
+    bool matched;
+    do {
+      cycle.Try(whitespace);
+      matched = cycle.Try(value);
+      cycle.Try(whitespace);
+      matched = cycle.Try(comma) || matched;
+      cycle.Try(whitespace);
+    } while (matched);
+  });
+}
+
+YRDTDElement_DefinitionsCSS::YRDTDElement_DefinitionsCSS()
+    : YRDTDElement_TextOnly("definitions") {}
+
+YRDTDElementStruct* YRDTDElement_DefinitionsCSS::Parse(const std::string& text,
+                                                       YRDTDElementStruct* current,
+                                                       GrammarStack& stack) {
+  return parse_container(*this, text, current, stack, [](Cycle& cycle) {
+    YRDTDElement* const whitespace = cycle.Kind("whitespacecss");
+    YRDTDElement* const property = cycle.Kind("property");
+    YRDTDElement* const assign = cycle.Kind("propertyassign");
+    YRDTDElement* const values = cycle.Kind("valueset");
+    YRDTDElement* const terminator = cycle.Kind("valueterminator");
+    while (true) {
+      const bool blank = cycle.Try(whitespace);
+      if (!cycle.Try(property)) {
+        if (blank) continue;
+        break;
+      }
+      cycle.Try(whitespace);
+      if (!cycle.Try(assign)) {
+        throw YRException("CSS property must be proceed by :", __LINE__, "yrcsscontainers");
+      }
+      cycle.Try(whitespace);
+      // Value sets until one is terminated.
+      do {
+        const uint32_t tried = cycle.Position();
+        if (!cycle.Try(values)) {
+          throw_at("CSS property must have at least one value " + std::to_string(tried),
+                   cycle.Start());
+        }
+      } while (!cycle.Try(terminator));
+    }
+  });
+}
+
+YRDTDElement_AtSelectorsCSS::YRDTDElement_AtSelectorsCSS()
+    : YRDTDElement_TextOnly("selectorset") {}
+
+YRDTDElementStruct* YRDTDElement_AtSelectorsCSS::Parse(const std::string& text,
+                                                       YRDTDElementStruct* current,
+                                                       GrammarStack& stack) {
+  const OpenRuleSet ruleSet(stack);
+  return parse_container(*this, text, current, stack, [&ruleSet](Cycle& cycle) {
+    YRDTDElement* const whitespace = cycle.Kind("whitespacecss");
+    YRDTDElement* const selectors = cycle.Kind("selectors");
+    YRDTDElement* const open = cycle.Kind("startdefinition");
+    YRDTDElement* const nested = cycle.Kind("selectorset");
+    YRDTDElement* const definitions = cycle.Kind("definitions");
+    YRDTDElement* const close = cycle.Kind("enddefinition");
+    while (true) {
+      const bool before = cycle.Try(whitespace);
+      const uint32_t ruleStart = cycle.Position();
+      if (!cycle.Try(selectors)) {
+        const bool after = cycle.Try(whitespace);
+        if (before || after) continue;
+        break;
+      }
+      check_nesting_depth(ruleSet.Depth(), ruleStart);
+      if (!cycle.Try(open)) {
+        throw_at("around line " + std::to_string(cycle.LineOf(cycle.Start())) +
+                     ", CSS selectors must be proceeded by {",
+                 cycle.Start());
+      }
+      cycle.Try(whitespace);
+      if (!cycle.Try(nested)) cycle.Try(definitions);  // an empty block matches neither
+      if (!cycle.Try(close)) {
+        const uint32_t at = cycle.Position();
+        throw_at("around line " + std::to_string(cycle.LineOf(at)) +
+                     ", CSS selectors must end by } " + source_span(cycle.Text(), at, int64_t{at} + 5) +
+                     "  " + std::to_string(at),
+                 cycle.Start());
+      }
+      cycle.Try(whitespace);
+    }
+  });
+}

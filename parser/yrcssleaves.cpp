@@ -1,0 +1,175 @@
+// The CSS leaves: each matches one piece of text at the current position and
+// adds it as a leaf below the node it was given. Most look for the first of a
+// few bytes and match only when that is the byte they end at.
+#include "parser/yrcsskinds.h"
+#include "parser/yrmarkupbytes.h"
+#include "parser/yrworknode.h"
+
+using yrmarkup::StartsAt;
+
+namespace {
+
+constexpr size_t kNoMatch = std::string::npos;
+
+// The end of a leaf that runs from p through the first of the bytes, when
+// that first one is `last`; no match otherwise.
+size_t through_first_of(const std::string& text, size_t p, const char* bytes, char last) {
+  const size_t at = text.find_first_of(bytes, p);
+  return at != kNoMatch && text[at] == last ? at + 1 : kNoMatch;
+}
+
+// One past the position, or no match.
+size_t past(size_t at) { return at == kNoMatch ? kNoMatch : at + 1; }
+
+}  // namespace
+
+YRDTDElement_WhitespaceExtCSS::YRDTDElement_WhitespaceExtCSS()
+    : YRDTDElement_TextOnly("whitespaceextcss") {}
+
+YRDTDElementStruct* YRDTDElement_WhitespaceExtCSS::Parse(const std::string& text,
+                                                         YRDTDElementStruct* current,
+                                                         GrammarStack& stack) {
+  YRWorkNode node(*this, current, stack, 0);
+  const size_t p = node->current;
+  if (StartsAt(text, p, "<!--")) return node.AddLeaf(p + 4);
+  if (StartsAt(text, p, "-->")) return node.AddLeaf(p + 3);
+  return nullptr;
+}
+
+YRDTDElement_StyledefinitionCSS::YRDTDElement_StyledefinitionCSS()
+    : YRDTDElement_TextOnly("styledefinition") {}
+
+YRDTDElementStruct* YRDTDElement_StyledefinitionCSS::Parse(const std::string&,
+                                                           YRDTDElementStruct*, GrammarStack&) {
+  return nullptr;
+}
+
+YRDTDElement_CommentCSS::YRDTDElement_CommentCSS() : YRDTDElement_TextOnly("comment") {}
+
+YRDTDElementStruct* YRDTDElement_CommentCSS::Parse(const std::string& text,
+                                                   YRDTDElementStruct* current,
+                                                   GrammarStack& stack) {
+  YRWorkNode node(*this, current, stack, 0);
+  const size_t p = node->current;
+  if (!StartsAt(text, p, "/*")) return nullptr;
+  // Remembered per parse: a text full of unterminated "/*" is read once.
+  const size_t close = stack.state.FindFrom(text, "*/", p + 2);
+  if (close == kNoMatch) {
+    node->errortext = "CSS comment does not terminate";
+    return nullptr;
+  }
+  return node.AddLeaf(close + 2);
+}
+
+YRDTDElement_SelectorsCSS::YRDTDElement_SelectorsCSS() : YRDTDElement_TextOnly("selectors") {}
+
+YRDTDElementStruct* YRDTDElement_SelectorsCSS::Parse(const std::string& text,
+                                                     YRDTDElementStruct* current,
+                                                     GrammarStack& stack) {
+  YRWorkNode node(*this, current, stack, 0);
+  const size_t p = node->current;
+  if (p >= text.size()) return nullptr;
+  const size_t brace = text.find_first_of("{<}", p);
+  if (brace == kNoMatch || brace == p || text[brace] != '{') return nullptr;
+  return node.AddLeaf(brace);
+}
+
+YRDTDElement_StartDefinitionCSS::YRDTDElement_StartDefinitionCSS()
+    : YRDTDElement_TextOnly("startdefinition") {}
+
+YRDTDElementStruct* YRDTDElement_StartDefinitionCSS::Parse(const std::string& text,
+                                                           YRDTDElementStruct* current,
+                                                           GrammarStack& stack) {
+  YRWorkNode node(*this, current, stack, 0);
+  if (node->current >= text.size()) return nullptr;
+  return node.AddLeaf(through_first_of(text, node->current, "{:;}<", '{'));
+}
+
+YRDTDElement_EndDefinitionCSS::YRDTDElement_EndDefinitionCSS()
+    : YRDTDElement_TextOnly("enddefinition") {}
+
+YRDTDElementStruct* YRDTDElement_EndDefinitionCSS::Parse(const std::string& text,
+                                                         YRDTDElementStruct* current,
+                                                         GrammarStack& stack) {
+  YRWorkNode node(*this, current, stack, 0);
+  const size_t p = node->current;
+  if (!StartsAt(text, p, "}")) return nullptr;
+  return node.AddLeaf(p + 1);
+}
+
+YRDTDElement_PropertyCSS::YRDTDElement_PropertyCSS() : YRDTDElement_TextOnly("property") {}
+
+YRDTDElementStruct* YRDTDElement_PropertyCSS::Parse(const std::string& text,
+                                                    YRDTDElementStruct* current,
+                                                    GrammarStack& stack) {
+  YRWorkNode node(*this, current, stack, 0);
+  const size_t p = node->current;
+  if (p >= text.size()) return nullptr;
+  const size_t colon = text.find_first_of(":{}<", p);
+  if (colon == kNoMatch || text[colon] != ':') return nullptr;
+  return node.AddLeaf(colon);  // up to the ":", which may be at p
+}
+
+YRDTDElement_PropertyAssignCSS::YRDTDElement_PropertyAssignCSS()
+    : YRDTDElement_TextOnly("propertyassign") {}
+
+YRDTDElementStruct* YRDTDElement_PropertyAssignCSS::Parse(const std::string& text,
+                                                          YRDTDElementStruct* current,
+                                                          GrammarStack& stack) {
+  YRWorkNode node(*this, current, stack, 0);
+  if (node->current >= text.size()) return nullptr;
+  return node.AddLeaf(through_first_of(text, node->current, ":};{<", ':'));
+}
+
+YRDTDElement_ValueCSS::YRDTDElement_ValueCSS() : YRDTDElement_TextOnly("value") {}
+
+YRDTDElementStruct* YRDTDElement_ValueCSS::Parse(const std::string& text,
+                                                 YRDTDElementStruct* current,
+                                                 GrammarStack& stack) {
+  YRWorkNode node(*this, current, stack, 0);
+  const size_t p = node->current;
+  if (p >= text.size()) return nullptr;
+  const size_t q = text.find_first_of(";} ,\"'(", p);
+  if (q == kNoMatch) return nullptr;  // a value must end before the text does
+  const char stop = text[q];
+  const bool quote = stop == '"' || stop == '\'';
+  if (q == p) return quote ? node.AddLeaf(past(text.find(stop, p + 1))) : nullptr;
+  if (quote) return node.AddLeaf(past(text.find(stop, q + 1)));  // a word ending in a string
+  if (stop == '(') return node.AddLeaf(past(text.find(')', p)));  // a call, blanks and all
+  return node.AddLeaf(q);
+}
+
+YRDTDElement_ValueORCSS::YRDTDElement_ValueORCSS() : YRDTDElement_TextOnly("valueor") {}
+
+YRDTDElementStruct* YRDTDElement_ValueORCSS::Parse(const std::string& text,
+                                                   YRDTDElementStruct* current,
+                                                   GrammarStack& stack) {
+  YRWorkNode node(*this, current, stack, 0);
+  const size_t p = node->current;
+  if (!StartsAt(text, p, ",")) return nullptr;
+  return node.AddLeaf(p + 1);
+}
+
+YRDTDElement_ValueTerminatorCSS::YRDTDElement_ValueTerminatorCSS()
+    : YRDTDElement_TextOnly("valueterminator") {}
+
+YRDTDElementStruct* YRDTDElement_ValueTerminatorCSS::Parse(const std::string& text,
+                                                           YRDTDElementStruct* current,
+                                                           GrammarStack& stack) {
+  YRWorkNode node(*this, current, stack, 0);
+  const size_t p = node->current;
+  if (StartsAt(text, p, ";")) return node.AddLeaf(p + 1);
+  if (StartsAt(text, p, "}")) return node.AddLeaf(p);  // the "}" is left for the block's end
+  return nullptr;
+}
+
+YRDTDElement_EndElementCSS::YRDTDElement_EndElementCSS()
+    : YRDTDElement_TextOnly("endelement") {}
+
+YRDTDElementStruct* YRDTDElement_EndElementCSS::Parse(const std::string& text,
+                                                      YRDTDElementStruct* current,
+                                                      GrammarStack& stack) {
+  YRWorkNode node(*this, current, stack, 0);
+  if (node->current >= text.size()) return nullptr;
+  return node.AddLeaf(through_first_of(text, node->current, "};:{<", '}'));
+}

@@ -1,0 +1,138 @@
+// Building the CSS model from the CSS part of a parse tree: the document, and
+// what each CSS kind adds for its node.
+#include "parser/yrcssmodel.h"
+
+#include <memory>
+
+#include "css/yrcssdocument.h"
+#include "css/yrcssproperty.h"
+#include "parser/yrbuilders.h"
+#include "parser/yrcsskinds.h"
+
+YRCSSElement* add_to_css_model(const std::string& text, YRDTDElementStruct* node,
+                               YRCSSElement* target) {
+  if (node == nullptr || node->dtd == nullptr) return nullptr;
+  const auto kind = node->dtd->elements.find(node->name);
+  if (kind == node->dtd->elements.end() || kind->second == nullptr) return nullptr;
+  return kind->second->AddToCSSModel(text, node, target);
+}
+
+void add_children_to_css_model(const std::string& text, YRDTDElementStruct* node,
+                               YRCSSElement* target) {
+  for (YRDTDElementStruct* child : node->children) add_to_css_model(text, child, target);
+}
+
+YRXMLComplexElement* YRDTDElement_DocumentCSS::CreateResultObject(const std::string& text,
+                                                                  YRDTDElementStruct* node) {
+  return run_builder("", [&] { return std::make_unique<YRCSSDocument>(text, node); });
+}
+
+YRCSSElement* YRDTDElement_DocumentCSS::AddToCSSModel(const std::string& text,
+                                                      YRDTDElementStruct* node,
+                                                      YRCSSElement* target) {
+  add_children_to_css_model(text, node, target);
+  return nullptr;
+}
+
+YRCSSElement* YRDTDElement_WhitespaceCSS::AddToCSSModel(const std::string& text,
+                                                        YRDTDElementStruct* node,
+                                                        YRCSSElement* target) {
+  for (YRDTDElementStruct* child : node->children) {
+    if (child->name == "comment") add_to_css_model(text, child, target);
+  }
+  return nullptr;
+}
+
+YRCSSElement* YRDTDElement_CommentCSS::AddToCSSModel(const std::string& text,
+                                                     YRDTDElementStruct* node,
+                                                     YRCSSElement* target) {
+  const int64_t start = node->posstart;
+  if (start + 2 > static_cast<int64_t>(text.size())) return nullptr;
+  target->Add(new YRCSSComment(source_span(text, start + 2, int64_t{node->posend} - 2)));
+  return nullptr;
+}
+
+// Each rule collects what follows its selector up to the end of its block;
+// whitespace before a selector or after a "}" belongs to the level around.
+YRCSSElement* YRDTDElement_AtSelectorsCSS::AddToCSSModel(const std::string& text,
+                                                         YRDTDElementStruct* node,
+                                                         YRCSSElement* target) {
+  YRCSSElement* rule = nullptr;
+  for (YRDTDElementStruct* child : node->children) {
+    const std::string& kind = child->name;
+    if (kind == "selectors") {
+      rule = target->Add(add_to_css_model(text, child, target));
+    } else if (kind == "selectorset") {
+      add_to_css_model(text, child, rule != nullptr ? rule : target);
+      rule = nullptr;
+    } else if (kind == "definitions") {
+      if (rule != nullptr) add_to_css_model(text, child, rule);
+      rule = nullptr;
+    } else if (kind == "whitespacecss") {
+      add_to_css_model(text, child, rule != nullptr ? rule : target);
+    } else if (kind == "enddefinition") {
+      rule = nullptr;  // an empty block ends here too
+    }
+  }
+  return nullptr;
+}
+
+YRCSSElement* YRDTDElement_SelectorsCSS::AddToCSSModel(const std::string& text,
+                                                       YRDTDElementStruct* node, YRCSSElement*) {
+  const std::string selector = node->SourceText(text);
+  if (selector.empty()) return nullptr;
+  if (selector.compare(0, 6, "@media") == 0) return new YRCSSMediaSelector(selector);
+  return new YRCSSSelector(selector);
+}
+
+YRCSSElement* YRDTDElement_DefinitionsCSS::AddToCSSModel(const std::string& text,
+                                                         YRDTDElementStruct* node,
+                                                         YRCSSElement* target) {
+  // A property waits for its value set; one that none follows is dropped.
+  std::unique_ptr<YRCSSElement> waiting;
+  for (YRDTDElementStruct* child : node->children) {
+    if (waiting == nullptr && child->name == "property") {
+      waiting.reset(add_to_css_model(text, child, target));
+    } else if (waiting != nullptr && child->name == "valueset") {
+      YRCSSElement* property = target->Add(waiting.release());
+      if (property != nullptr) add_to_css_model(text, child, property);
+    }
+  }
+  return nullptr;
+}
+
+YRCSSElement* YRDTDElement_PropertyCSS::AddToCSSModel(const std::string& text,
+                                                      YRDTDElementStruct* node, YRCSSElement*) {
+  return new YRCSSBaseclassProperty(nullptr, node->SourceText(text), "");
+}
+
+YRCSSElement* YRDTDElement_ValueSetCSS::AddToCSSModel(const std::string& text,
+                                                      YRDTDElementStruct* node,
+                                                      YRCSSElement* target) {
+  bool afterValue = false;  // values side by side are kept apart by one blank
+  for (YRDTDElementStruct* child : node->children) {
+    if (child->name == "value") {
+      if (afterValue) target->AppendValue(" ");
+      add_to_css_model(text, child, target);
+      afterValue = true;
+    } else if (child->name == "valueor") {
+      add_to_css_model(text, child, target);
+      afterValue = false;
+    }
+  }
+  return nullptr;
+}
+
+YRCSSElement* YRDTDElement_ValueCSS::AddToCSSModel(const std::string& text,
+                                                   YRDTDElementStruct* node,
+                                                   YRCSSElement* target) {
+  target->AppendValue(node->SourceText(text));
+  return nullptr;
+}
+
+YRCSSElement* YRDTDElement_ValueORCSS::AddToCSSModel(const std::string& text,
+                                                     YRDTDElementStruct* node,
+                                                     YRCSSElement* target) {
+  target->AppendValue(node->SourceText(text) + " ");
+  return nullptr;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The writer of the coloured re-output: the checked document as spans cut
+// into numbered lines, the list of its warnings, and the problems that the
+// CSS checks found, keyed by the line they are on.
+
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+/// One finished line.
+struct ReOutputLine {
+  std::string numberText;  // "001", "042", "1000"; empty before any line began
+  std::string html;        // the line's spans; ends with "\n" when the line did
+  bool error = false;      // the line holds an error span
+};
+
+/// Document bytes as the text of a span: "&", "<" and ">" become entities,
+/// so no byte of a checked document opens markup in the page that shows it.
+std::string escape_document_text(const std::string& bytes);
+
+class YRDTDReOutput {
+ public:
+  /// `lineNumber`: how many lines were shown before this writer's text.
+  /// Neither stream is owned.
+  YRDTDReOutput(std::ostream* codeOut, std::ostream* errorListOut, int lineNumber);
+
+  /// Writes `text` (HTML already: document bytes go through
+  /// escape_document_text first) as a span of class `cls`. With a `lineMode`
+  /// other than 0 the text is cut at its newlines, one span per line. A
+  /// `title` makes it an error span; `oneShotClass`, when not empty, replaces
+  /// `cls` for the first piece and is then emptied.
+  void WriteSpan(const std::string& cls, const std::string& text, int lineMode,
+                 const std::string& title, std::string& oneShotClass);
+  /// Finishes the line in progress into a record.
+  void EndLine();
+  /// Writes every finished record, with its numbered prefix, to codeOut.
+  void WriteLines();
+  /// Writes the warning as a list item and notes the lines it links to.
+  void WriteErrorItem(const std::string& text);
+
+  std::vector<ReOutputLine> lines;
+  std::ostream* codeOut;
+  std::ostream* errorListOut;
+  std::string lineNumberText;       // number of the line in progress
+  std::string lineHtml;             // HTML of the line in progress
+  bool lineOpen = false;            // a line number was ever written
+  bool lineError = false;           // the line in progress holds an error span
+  int lineNumber;                   // number of the last line begun
+  bool started = false;             // the first line has begun
+  bool atLineStart = false;         // the next piece begins a new line
+  bool valueOk = false;             // the last CSS value set passed its check
+  std::map<std::string, std::string> problems;  // "around line N" to message
+  std::set<std::string> referencedLines;        // line numbers the warnings link to
+
+ private:
+  void BeginLineIfDue();
+};

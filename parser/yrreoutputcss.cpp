@@ -1,0 +1,121 @@
+#include "parser/yrreoutputcss.h"
+
+#include "css/yrcssinspector.h"
+#include "foundation/yrstring.h"
+
+namespace {
+
+// Names and values are compared without the white space around them, line
+// breaks and tabs included: a declaration that starts a new line of a style
+// attribute, or a last value followed by a line break, is still well formed.
+const std::string kCSSWhitespace = " \t\r\n\f";
+
+bool is_blank(const std::string& text) {
+  return text.find_first_not_of(kCSSWhitespace) == std::string::npos;
+}
+
+// One declaration of a style attribute; false when it was rejected.
+bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
+                       const std::string& declaration) {
+  if (is_blank(declaration)) {
+    walk.WriteSpan("frimoAttributePropertyStyle", declaration);
+    return true;
+  }
+  const size_t colon = declaration.find(':');
+  const std::string name = trim(declaration.substr(0, colon), kCSSWhitespace);
+  if (colon != std::string::npos) {
+    std::string value = trim(declaration.substr(colon + 1), kCSSWhitespace);
+    if (walk.Inspector().CheckProperty(name, value)) {
+      walk.WriteSpan("frimoAttributePropertyStyle", declaration.substr(0, colon + 1));
+      walk.WriteSpan("frimoAttributeValueStyle", declaration.substr(colon + 1));
+      return true;
+    }
+  }
+  node.errortext = walk.Inspector().ErrorMessage(name, kCSSCheckFailedMessage);
+  walk.WriteSpan("frimoERROR", declaration, node.errortext);
+  // Every rejected declaration of the attribute shares its key: the last one's message stays.
+  walk.writer.problems[walk.ProblemKey(node)] = node.errortext;
+  walk.styleError = true;
+  return false;
+}
+
+}  // namespace
+
+void write_property(YRReOutputWalk& walk, YRDTDElementStruct& node, const std::string& own) {
+  const std::string name = trim(own, kCSSWhitespace);
+  if (walk.Inspector().HasProperty(name)) {
+    walk.WriteSpan("frimoAttributePropertyStyle", own);
+  } else {
+    node.errortext = walk.Inspector().ErrorMessage(name, kCSSCheckFailedMessage);
+    walk.writer.problems[walk.ProblemKey(node)] = node.errortext;
+    walk.WriteSpan("frimoERROR", own, node.errortext);
+  }
+  walk.currentProperty = &node;
+}
+
+void check_value_set(YRReOutputWalk& walk, YRDTDElementStruct& node) {
+  // One word per value: blanks inside a quoted value or a function call are
+  // encoded, so the check splits the values where the grammar did.
+  std::string value;
+  for (const YRDTDElementStruct* child : node.children) {
+    if (child == nullptr) continue;
+    if (child->name == "value") {
+      value += " " + encode_spaces(trim(child->SourceText(walk.text), kCSSWhitespace));
+    } else if (child->name == "valueor") {
+      value += ",";
+    }
+  }
+  YRDTDReOutput& writer = walk.writer;
+  const std::string key = walk.ProblemKey(node);
+  // A second value set of one declaration finds the property taken by the first.
+  if (walk.currentProperty == nullptr) {
+    writer.problems[key] = kCSSCheckFailedMessage;
+    writer.valueOk = false;
+    return;
+  }
+  const std::string name = trim(walk.currentProperty->SourceText(walk.text), kCSSWhitespace);
+  writer.valueOk = walk.currentProperty->name == "property" &&
+                   walk.Inspector().CheckProperty(name, value);
+  if (!writer.valueOk) {
+    writer.problems[key] = walk.Inspector().ErrorMessage(name, kCSSCheckFailedMessage);
+  }
+}
+
+void write_value(YRReOutputWalk& walk, YRDTDElementStruct& node, const std::string& own) {
+  if (walk.writer.valueOk) {
+    walk.WriteSpan("frimoAttributeValueStyle", own);
+  } else {
+    // The value set's check made the problem entry.
+    node.errortext = kCSSCheckFailedMessage;
+    walk.WriteSpan("frimoERROR", own, node.errortext);
+  }
+  walk.currentProperty = nullptr;
+}
+
+void write_style_attribute(YRReOutputWalk& walk, YRDTDElementStruct& node,
+                           const std::string& own) {
+  // The value node holds white space, "=", white space and the value; of a
+  // quoted value the quotes are not part of the declarations.
+  size_t first = own.find('=');
+  first = first == std::string::npos ? own.size() : own.find_first_not_of(kCSSWhitespace, first + 1);
+  if (first == std::string::npos) first = own.size();
+  size_t end = own.size();
+  if (first < own.size() && (own[first] == '"' || own[first] == '\'')) {
+    if (end > first + 1 && own.back() == own[first]) --end;
+    ++first;
+  }
+  if (first >= end) {
+    walk.WriteSpan("frimoAttributeValue", own);
+    return;
+  }
+  walk.WriteSpan("frimoAttributeValue", own.substr(0, first));
+  for (size_t start = first; start < end;) {
+    const size_t semicolon = own.find(';', start);
+    const bool terminated = semicolon < end;
+    const size_t stop = terminated ? semicolon : end;
+    const bool accepted = write_declaration(walk, node, own.substr(start, stop - start));
+    if (terminated) walk.WriteSpan(accepted ? "frimoAttributePropertyStyle" : "frimoERROR", ";");
+    start = terminated ? stop + 1 : end;
+  }
+  walk.WriteSpan("frimoAttributeValue", own.substr(end));
+}

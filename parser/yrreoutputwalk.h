@@ -1,0 +1,80 @@
+#pragma once
+// The walk of the coloured re-output over a parse tree: the list pass gathers
+// the warnings, the write pass writes every node's own text in a span named
+// after its kind and has the CSS checks write the CSS nodes and style
+// attributes.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "parser/yrdtd.h"
+#include "parser/yrparsestate.h"
+#include "parser/yrreoutput.h"
+
+class YRCSSInspector;
+
+/// Visits the node and its whole subtree in text order (without recursion).
+/// The four state arguments belong to one re-output and are shared by both passes.
+void reoutput_node(YRDTDElementStruct* node, const std::string& text, YRDTDReOutput& writer,
+                   bool& errorMode, bool listPass, int& styleNext, bool& styleError,
+                   YRDTDElementStruct*& currentProperty);
+
+/// Calls `enter` for each node in pre-order and `leave` after its subtree,
+/// with an explicit stack, so the depth of the tree costs no call stack.
+template <typename Enter, typename Leave>
+void for_each_node(YRDTDElementStruct* root, Enter enter, Leave leave) {
+  if (root == nullptr) return;
+  struct Frame {
+    YRDTDElementStruct* node;
+    size_t nextChild;
+  };
+  std::vector<Frame> pending{{root, 0}};
+  enter(root);
+  while (!pending.empty()) {
+    YRDTDElementStruct* node = pending.back().node;
+    if (pending.back().nextChild < node->children.size()) {
+      YRDTDElementStruct* child = node->children[pending.back().nextChild++];
+      if (child == nullptr) continue;
+      enter(child);
+      pending.push_back({child, 0});
+    } else {
+      leave(node);
+      pending.pop_back();
+    }
+  }
+}
+
+/// What the write pass shares with the CSS checks: the writer, the walk's
+/// state, the document's line table and one CSS inspector, built on first use.
+class YRReOutputWalk {
+ public:
+  YRReOutputWalk(const std::string& text, YRDTDReOutput& writer, bool& errorMode,
+                 int& styleNext, bool& styleError, YRDTDElementStruct*& currentProperty);
+  ~YRReOutputWalk();
+
+  /// Document bytes as one span of the class, cut into lines.
+  void WriteSpan(const std::string& cls, const std::string& bytes,
+                 const std::string& title = std::string());
+  /// "around line " and the line of the node's first byte.
+  std::string ProblemKey(const YRDTDElementStruct& node);
+  std::string ProblemKey(uint32_t position);
+  const YRCSSInspector& Inspector();
+
+  const std::string& text;
+  YRDTDReOutput& writer;
+  bool& errorMode;
+  int& styleNext;
+  bool& styleError;
+  YRDTDElementStruct*& currentProperty;
+
+ private:
+  std::optional<YRLineStarts> lines_;
+  std::unique_ptr<YRCSSInspector> inspector_;
+};
+
+/// Writes the bytes after the last node of the tree, which no kind read (a
+/// style sheet whose rules stop early), as one error span with its problem.
+void reoutput_unread_tail(YRDTDElementStruct* root, const std::string& text,
+                          YRDTDReOutput& writer);

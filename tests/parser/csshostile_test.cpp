@@ -1,0 +1,55 @@
+// Style sheets a hostile page could carry: deep, unterminated or huge. Each
+// ends with the right answer, within a generous time.
+#include <gtest/gtest.h>
+
+#include "parser/support/css_parse.h"
+#include "parser/support/hostile_parse.h"
+#include "parser/support/xml_parse.h"
+
+namespace {
+
+TEST(HostileCSS, NestedBlocksEndAtTheLimit) {
+  CSSParse css;
+  Outcome outcome = parse_within_bound(css, repeated("a{", 50000));
+  EXPECT_EQ(outcome.message, "document nested too deeply");
+  EXPECT_EQ(outcome.position, 2 * 2000);
+  EXPECT_EQ(css.parser.root, nullptr);
+
+  // At the limit the sheet is still a sheet.
+  outcome = parse_within_bound(css, repeated("@media a{", 1999) + "b{c:d}" + repeated("}", 1999));
+  ASSERT_TRUE(outcome.parsed) << outcome.message;
+  EXPECT_EQ(printed(*outcome.document).size(), 1999 * 16 + 14);
+}
+
+// Guards: each whitespace attempt once searched the rest of the text for the
+// end of an unterminated comment.
+TEST(HostileCSS, UnterminatedCommentsAreSearchedOnce) {
+  const std::string comments = repeated("/* ", 100000);
+  CSSParse css;
+  Outcome outcome = parse_within_bound(css, "a{color:red " + comments + "}");
+  ASSERT_TRUE(outcome.parsed) << outcome.message;
+  EXPECT_EQ(printed(*outcome.document).size(), 20 + 3 * 100000);
+
+  outcome = parse_within_bound(css, comments);
+  EXPECT_EQ(outcome.message, "error while reading element. Hint: ");
+}
+
+TEST(HostileCSS, LargeSheetsOfEveryShape) {
+  const size_t kSixteenMiB = 16u << 20;
+  const std::string huge(kSixteenMiB, 'x');
+  const std::string cases[] = {
+      "/*" + huge + "*/a{}",
+      huge + "{}",
+      "a{content:'" + huge + "'}",
+      "a{b:" + std::string(kSixteenMiB, ' ') + "c}",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 12));
+    CSSParse css;
+    const Outcome outcome = parse_within_bound(css, text);
+    ASSERT_TRUE(outcome.parsed) << outcome.message;
+    EXPECT_GT(printed(*outcome.document).size(), 4u);
+  }
+}
+
+}  // namespace

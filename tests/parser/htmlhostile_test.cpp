@@ -1,0 +1,80 @@
+// HTML a hostile page could be: unclosed scripts by the thousand, endless
+// lists, huge content. Each ends with the right answer within a generous time.
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include "foundation/yrexception.h"
+#include "parser/support/hostile_parse.h"
+#include "parser/support/html_parse.h"
+
+namespace {
+
+// CPU seconds of this thread: unlike the wall clock, they do not grow with
+// the load of other programs on the machine.
+double thread_cpu_seconds() {
+  timespec used{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + used.tv_nsec / 1e9;
+}
+
+// Parses the page, or the failure, within the time bound.
+struct TimedParse {
+  explicit TimedParse(const std::string& text) {
+    const double start = thread_cpu_seconds();
+    try {
+      page = html.Parse(text);
+    } catch (YRException1I& positioned) {
+      failure = positioned.what();
+      position = positioned.GetValue();
+    } catch (const YRException& plain) {
+      failure = plain.what();
+    }
+    EXPECT_LT(thread_cpu_seconds() - start, kGenerousCpuSeconds);
+  }
+  HTMLParse html;
+  std::unique_ptr<YRXMLComplexElement> page;
+  std::string failure;
+  int32_t position = -1;
+};
+
+size_t count_named(YRXMLComplexElement& page, const std::string& name) {
+  YRXMLElementList found;
+  return page.CollectByName(name, found, -1).size();
+}
+
+TEST(HostileHTML, UnclosedScriptsNestUpToTheLimit) {
+  const TimedParse parse(repeated("<script>", 100000));
+  EXPECT_EQ(parse.failure, "document nested too deeply");
+  EXPECT_EQ(parse.position, 8 * 2000);
+}
+
+// Guards: every script element once searched the rest of the text for its end tag.
+TEST(HostileHTML, ScriptsWithoutEndTagSearchTheTextOnce) {
+  TimedParse parse(repeated("<script></b>", 100000));
+  ASSERT_EQ(parse.failure, "");
+  EXPECT_EQ(count_named(*parse.page, "script"), 100000u);
+}
+
+TEST(HostileHTML, OmittedListItemEndsStayLinear) {
+  TimedParse parse("<ul>" + repeated("<li>", 100000) + "</ul>");
+  ASSERT_EQ(parse.failure, "");
+  EXPECT_EQ(count_named(*parse.page, "li"), 100000u);
+}
+
+TEST(HostileHTML, LargeContentOfEveryReader) {
+  const size_t kSixteenMiB = 16u << 20;
+  const std::string cases[] = {
+      "<script>" + std::string(kSixteenMiB, '<') + "</script>",
+      "<p>" + std::string(kSixteenMiB, 'x') + "</p>",
+      "<pre>" + std::string(kSixteenMiB, ' ') + "</pre>",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 12));
+    TimedParse parse(text);
+    ASSERT_EQ(parse.failure, "");
+    EXPECT_EQ(parse.page->children.size(), 2u);  // the doctype and the element
+  }
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// HTML documents through the front door: the tree of the document loop, the
+// page built from it and how it prints, and the fatal errors with their
+// positions.
+#include <gtest/gtest.h>
+
+#include "foundation/yrexception.h"
+#include "model/yrhtmlelements.h"
+#include "parser/support/html_parse.h"
+#include "parser/support/xml_parse.h"
+
+namespace {
+
+std::vector<std::string> kinds_of(const YRDTDElementStruct* node) {
+  std::vector<std::string> kinds;
+  for (const YRDTDElementStruct* child : node->children) kinds.push_back(child->name);
+  return kinds;
+}
+
+TEST(HTMLDocument, TheLoopNestsElementsAndClosesThem) {
+  HTMLParse html;
+  html.Parse("<p>word</p>");
+  const YRDTDElementStruct* root = html.parser.root;
+  EXPECT_EQ(root->name, "Document");
+  EXPECT_EQ(root->rootmode, 1u);
+  ASSERT_EQ(kinds_of(root), std::vector<std::string>{"Element"});
+  const YRDTDElementStruct* p = root->children[0];
+  EXPECT_EQ(p->level, 1);
+  EXPECT_EQ(p->rootmode, 1u);
+  EXPECT_EQ(kinds_of(p), (std::vector<std::string>{"TagClose", "T", "Element"}));
+  EXPECT_EQ(p->children[2]->openclose, -1);
+  EXPECT_EQ(p->children[2]->level, 1);
+  EXPECT_EQ(root->current, 11u);
+}
+
+TEST(HTMLDocument, PagesPrintBack) {
+  struct Case {
+    const char* text;
+    const char* printed;
+  } cases[] = {
+      // One doctype always, after the leading comments; "html" when the text has none.
+      {"<!-- <html> -->  ", "<!-- <html> -->\n<!DOCTYPE html>\n"},
+      {"<!--a--> <!--b-->\n<!DOCTYPE html5><html></html>",
+       "<!--a-->\n<!--b-->\n<!DOCTYPE html5>\n<html></html>"},
+      {"<!--a--><!--b--><html></html>", "<!--a-->\n<!--b-->\n<!DOCTYPE html>\n<html></html>"},
+      {"<p>x</p><!DOCTYPE late>", "<!DOCTYPE html>\n<p>x</p>"},
+      // Text outside all elements is not part of the page.
+      {"<p>a</p> loose words <p>b</p>", "<!DOCTYPE html>\n<p>a</p><p>b</p>"},
+      // Whitespace runs become one blank, except in pre and in unknown tags.
+      {"<p>Hello</p>", "<!DOCTYPE html>\n<p>Hello</p>"},
+      {"<p>a   b</p>", "<!DOCTYPE html>\n<p>a b</p>"},
+      {"<pre>a   b</pre>", "<!DOCTYPE html>\n<pre>a   b</pre>"},
+      {"<DIV>a   b</DIV>", "<!DOCTYPE html>\n<DIV>a   b</DIV>"},
+      // Elements that may not hold text drop whitespace.
+      {"<ul>\n  <li>a</li>\n</ul>", "<!DOCTYPE html>\n<ul>\n<li>a</li></ul>"},
+      // Void elements, also when closed with "/>" or by a stray closing tag.
+      {"<div>a<br>b<br/>c</br>d</div>",
+       "<!DOCTYPE html>\n<div>a<br />\nb<br />\nc<br />\nd</div>"},
+      // Factory defaults, replaced by the document's values; attributes in name order.
+      {"<select></select><select name=x></select>",
+       "<!DOCTYPE html>\n<select name=\"\"></select><select name=\"x\"></select>"},
+      {"<link href=a.css>", "<!DOCTYPE html>\n<link href=\"a.css\" rel=\"stylesheet\" type=\"text/css\" />\n"},
+      {"<form action=/go><input name=q></form>",
+       "<!DOCTYPE html>\n<form action=\"/go\" method=\"POST\">\n<input name=\"q\" />\n</form>"},
+      {"<select><option value=1>One</option></select>",
+       "<!DOCTYPE html>\n<select name=\"\">\n<option value=\"1\">One</option></select>"},
+      // Optional end tags are supplied.
+      {"<ul><li>a<li>b</ul>", "<!DOCTYPE html>\n<ul>\n<li>a</li><li>b</li></ul>"},
+      {"<table><tr><td>1<td>2</table>",
+       "<!DOCTYPE html>\n<table>\n<tr>\n<td>1</td><td>2</td></tr></table>"},
+      // Script text is taken whole.
+      {"<script>if (a<b) x='>';</script>",
+       "<!DOCTYPE html>\n<script type=\"text/javascript\">\nif (a<b) x='>';</script>"},
+      {"<script src=a.js></script>",
+       "<!DOCTYPE html>\n<script src=\"a.js\" type=\"text/javascript\">\n</script>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    HTMLParse html;
+    auto page = html.Parse(c.text);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Name(), "HTMLDocument");
+    EXPECT_EQ(printed(*page), c.printed);
+    EXPECT_EQ(html.output, "");
+  }
+}
+
+TEST(HTMLDocument, TextWhereNoTextMayBeIsKeptAndMarked) {
+  HTMLParse html;
+  auto page = html.Parse("<ul>text</ul>");
+  YRXMLComplexElement* ul = page->children.at(1);
+  ASSERT_EQ(ul->children.size(), 1u);
+  YRXMLComplexElement* word = ul->children.front();
+  EXPECT_TRUE(word->hasError);
+  EXPECT_EQ(word->errorText, "Element <ul> can't contain plain text ");
+  EXPECT_EQ(html.parser.root->children[0]->errortext, "Element <ul> can't contain plain text ");
+  EXPECT_EQ(printed(*page), "<!DOCTYPE html>\n<ul>text</ul>");
+}
+
+TEST(HTMLDocument, RepairsLeaveWarnings) {
+  HTMLParse html;
+  html.Parse("<ul>\n<li>a\n<li>b\n</ul><div>x</br></div>");
+  const YRDTDElementStruct* ul = html.parser.root->children[0];
+  const YRDTDElementStruct* firstLi = ul->children[2];
+  const YRDTDElementStruct* secondLi = ul->children[3];
+  EXPECT_EQ(firstLi->warningtext,
+            "trying repair allowed open tag (open new one without closing old one) li <a "
+            "href=\"#aroundline2\">around line 2</a> vs li <a href=\"#aroundline3\">around line "
+            "3</a>\n");
+  EXPECT_EQ(secondLi->warningtext,
+            "trying repair allowed open tag li <a href=\"#aroundline3\">around line 3</a> vs "
+            "/ul <a href=\"#aroundline4\">around line 4</a>\n");
+  const YRDTDElementStruct* div = html.parser.root->children[1];
+  EXPECT_EQ(div->warningtext,
+            "WARNING: found forbidden closing tag /br <a href=\"#aroundline4\">around line "
+            "4</a>\n");
+  EXPECT_FALSE(html.parser.IsWellFormed());
+}
+
+TEST(HTMLDocument, FatalErrorsNameTheLineAndHoldThePosition) {
+  const std::string thirdLine = "<p>\nline two\n";
+  struct Case {
+    std::string text;
+    std::string message;
+    int32_t position;
+  } cases[] = {
+      {thirdLine + "<1" + std::string(100 - thirdLine.size() - 2, 'x'),
+       "ERROR: found an unknown x HTML object around line 3/100", 13},
+      // A second doctype is tried as a comment only.
+      {"<!DOCTYPE html>\n<!DOCTYPE html>", "ERROR: found an unknown x HTML object around line 2/31",
+       16},
+      // Without its lower-case close tag, script text is HTML.
+      {"<script>if (a < b) f();</SCRIPT>",
+       "ERROR: found an unknown x HTML object around line 1/32", 14},
+      // A tag that does not end: the error is where it began.
+      {"<p>\n<b 1>", "ERROR: found an unknown x HTML object around line 2/9", 4},
+      {"<p>a</p>\n\n<", "ERROR: found an unknown x HTML object around line 3/11", 10},
+      {"", "DTD not known or empty string length=0", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    HTMLParse html;
+    try {
+      html.Parse(c.text);
+      ADD_FAILURE() << "no exception";
+    } catch (YRException1I& failure) {
+      EXPECT_EQ(failure.what(), c.message);
+      EXPECT_EQ(failure.GetValue(), c.position);
+      EXPECT_EQ(html.output, c.message + "\n");
+    } catch (const YRException& failure) {
+      EXPECT_EQ(failure.what(), c.message);
+      EXPECT_EQ(c.position, -1);
+    }
+    EXPECT_EQ(html.parser.root, nullptr);
+  }
+  // A comment end after the second doctype makes it a comment.
+  EXPECT_EQ(html_parse_failure("<!DOCTYPE html>\n<!DOCTYPE html -->").message, "");
+}
+
+TEST(HTMLDocument, AFailedBuildNamesEveryEnclosingElement) {
+  // A bare attribute that the a element already has is refused.
+  HTMLParse html;
+  try {
+    html.Parse("<div><p><a href>x</a></p></div>");
+    ADD_FAILURE() << "no exception";
+  } catch (YRException1I& failure) {
+    EXPECT_EQ(failure.what(), std::string("an unknown exception was caught."));
+    EXPECT_EQ(failure.GetValue(), 0);
+  }
+  EXPECT_EQ(html.output,
+            "XXXXXXXan unknown exception was caught.\nXXXXXXXan unknown exception was caught.\n"
+            "an unknown exception was caught.\nan unknown exception was caught.\n");
+  EXPECT_NE(html.parser.root, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HTMLDocument, StyleContentBecomesAStyleSheet) {
+  HTMLParse html;
+  auto page = html.Parse("<style>\n<!-- a{color:red} @media print{b{margin:0 1px}} -->\n</style>");
+  const YRDTDElementStruct* style = html.parser.root->children[0];
+  ASSERT_EQ(kinds_of(style), (std::vector<std::string>{"TagClose", "DocumentCSS", "Element"}));
+  EXPECT_EQ(style->children[1]->dtd->name, "CSS");
+  YRXMLComplexElement* styleElement = page->children.at(1);
+  ASSERT_EQ(styleElement->children.size(), 1u);
+  EXPECT_EQ(styleElement->children.front()->Name(), "DocumentCSS");
+  EXPECT_EQ(printed(*styleElement), "<style type=\"text/css\">\n" +
+                                        printed(*styleElement->children.front()) + "</style>");
+
+  // Empty content is no style sheet; the close tag follows as usual.
+  page = html.Parse("<style></style>");
+  EXPECT_EQ(printed(*page), "<!DOCTYPE html>\n<style type=\"text/css\"></style>");
+}
+
+TEST(HTMLDocument, StyleSheetErrorsReachTheCaller) {
+  const ParseFailure failure = html_parse_failure("<p>\n<style>a{color}</style>");
+  EXPECT_EQ(failure.message, "around line 2, CSS selectors must end by } color  13");
+  EXPECT_EQ(failure.position, 11);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The coloured re-output of HTML pages: errors found while building the page,
+// and pages that try to put their own markup into the checker's page.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "parser/support/html_parse.h"
+#include "parser/support/reoutput.h"
+#include "parser/support/xml_parse.h"
+
+namespace {
+
+ReOutputResult html_reoutput(const std::string& text) {
+  return check_document(text, "HTMLdocument", "Document");
+}
+
+TEST(HTMLReOutput, ElementErrorTurnsTheRestIntoErrors) {
+  const ReOutputResult out = html_reoutput("<ul>\nword<li>x</li></ul>");
+  EXPECT_TRUE(out.flagged);
+  EXPECT_TRUE(out.problems.empty());
+  const std::string title = "Element &lt;ul&gt; can&#39;t contain plain text ";
+  EXPECT_EQ(out.code, anchored_prefix("001") + span("frimoERROR", "&lt;ul", title) +
+                          span("frimoERROR", "&gt;") + span("frimoERROR", "") + "\n" +
+                          plain_prefix("002") + span("frimoERROR", "word") +
+                          span("frimoERROR", "&lt;li") + span("frimoERROR", "&gt;") +
+                          span("frimoERROR", "x") + span("frimoERROR", "&lt;/li&gt;") +
+                          span("frimoERROR", "&lt;/ul&gt;"));
+}
+
+TEST(HTMLReOutput, ScriptTextIsOneSpan) {
+  const ReOutputResult out = html_reoutput("<script>if (a<b) x=\"</p>\";</script>");
+  EXPECT_NE(out.code.find(span("frimoJSscript", "if (a&lt;b) x=\"&lt;/p&gt;\";")),
+            std::string::npos);
+}
+
+// Guards: a checked page must not get its own elements, attributes or script
+// into the checker's page through its text, attribute values, comments, close
+// tags, style attributes or style sheets, nor through the warnings that quote it.
+TEST(HTMLReOutput, DocumentMarkupNeverBecomesLive) {
+  const std::string page =
+      "<html><body title=\"&quot;><script>alert(0)</script>\">\n"
+      "<p>text \"><script>alert(1)</script> &lt;b&gt;</p>\n"
+      "<img src=x alt='\"><iframe src=y>' onerror=alert(2)>\n"
+      "<!-- \"><script>alert(3)</script> -->\n"
+      "<div style='color:red;x:\"><script>alert(4)</script>'></div>\n"
+      "<span></p onerror=alert(5)></span>\n"
+      "<style>a{color:red}/* </style><script>alert(6)</script> */\n"
+      "b{x:'\"><embed src=w>'}</style>\n"
+      "<ul>\"><object data=z></ul>\n"
+      "</body></html>\n";
+  const ReOutputResult out = html_reoutput(page);
+  EXPECT_TRUE(out.flagged);
+  EXPECT_NE(out.list.find("/p onerror=alert(5)"), std::string::npos);  // a warning quotes it
+  EXPECT_NE(out.code.find(span("frimoComment",
+                               "/* &lt;/style&gt;&lt;script&gt;alert(6)&lt;/script&gt; */")),
+            std::string::npos);
+
+  // The output as the checker's page holds it, parsed again with our own parser.
+  const std::string shown =
+      "<html><body><pre>" + out.code + "</pre><ul>" + out.list + "</ul></body></html>";
+  HTMLParse again;
+  again.Parse(shown);
+  ASSERT_NE(again.parser.root, nullptr);
+  const std::set<std::string> ourTags = {"html", "body", "pre", "ul", "li", "span", "a"};
+  const std::set<std::string> ourAttributes = {"class", "title", "href", "name"};
+  for (const YRDTDElementStruct* node : all_nodes(again.parser.root)) {
+    if (node->name == "Element" && node->openclose == 1) {
+      EXPECT_EQ(ourTags.count(node->tagname), 1u) << node->tagname;
+    }
+    if (node->name == "AttributeName") {
+      const std::string attribute = node->SourceText(shown);
+      EXPECT_EQ(ourAttributes.count(attribute), 1u) << attribute;
+    }
+    EXPECT_NE(node->name, "JSscript");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The re-output writer on its own: spans cut into numbered lines, the line
+// prefixes, anchors of error lines and of lines the warnings link to.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "parser/support/reoutput.h"
+#include "parser/yrparsemessages.h"
+#include "parser/yrreoutput.h"
+
+namespace {
+
+struct Writer {
+  explicit Writer(int lineNumber = 0) : writer(&code, &list, lineNumber) {}
+  void Span(const std::string& cls, const std::string& text, const std::string& title = "") {
+    std::string noOneShot;
+    writer.WriteSpan(cls, text, 1, title, noOneShot);
+  }
+  std::string Finish() {
+    writer.EndLine();
+    writer.WriteLines();
+    return code.str();
+  }
+  std::ostringstream code;
+  std::ostringstream list;
+  YRDTDReOutput writer;
+};
+
+TEST(ReOutputWriter, CutsSpansIntoNumberedLines) {
+  struct Case {
+    const char* text;
+    int firstLine;
+    std::string expected;
+  } cases[] = {
+      {"ab\ncd", 0,
+       plain_prefix("001") + span("frimoT", "ab") + "\n" + plain_prefix("002") +
+           span("frimoT", "cd")},
+      // A text ending in a newline leaves no empty last line.
+      {"ab\n", 0, plain_prefix("001") + span("frimoT", "ab") + "\n"},
+      // A newline right after another gives a line of one empty span.
+      {"a\n\nb", 0,
+       plain_prefix("001") + span("frimoT", "a") + "\n" + plain_prefix("002") +
+           span("frimoT", "") + "\n" + plain_prefix("003") + span("frimoT", "b")},
+      {"x", 40, plain_prefix("041") + span("frimoT", "x")},
+      {"x\ny", 999, plain_prefix("1000") + span("frimoT", "x") + "\n" + plain_prefix("1001") +
+                        span("frimoT", "y")},
+      // Nothing written: one record without a number.
+      {"", 0, plain_prefix("")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Writer out(c.firstLine);
+    out.Span("frimoT", c.text);
+    EXPECT_EQ(out.Finish(), c.expected);
+  }
+}
+
+TEST(ReOutputWriter, LineNumberCountsLinesBegun) {
+  Writer out(5);
+  out.Span("frimoT", "a\nb\n");
+  EXPECT_TRUE(out.writer.started);
+  EXPECT_EQ(out.writer.lineNumber, 7);
+  out.Span("frimoT", "c");
+  EXPECT_EQ(out.writer.lineNumber, 8);
+}
+
+TEST(ReOutputWriter, ErrorSpanAnchorsTheLineItBeginsOn) {
+  Writer out;
+  out.Span("frimoT", "ok\n");
+  out.Span("frimoERROR", "bad\nstill", "a <b> \"quoted\" message");
+  out.Span("frimoT", "\nfine");
+  const std::string title = "a &lt;b&gt; &quot;quoted&quot; message";
+  EXPECT_EQ(out.Finish(), plain_prefix("001") + span("frimoT", "ok") + "\n" +
+                              anchored_prefix("002") + span("frimoERROR", "bad", title) + "\n" +
+                              plain_prefix("003") + span("frimoERROR", "still", title) +
+                              span("frimoT", "") + "\n" + plain_prefix("004") +
+                              span("frimoT", "fine"));
+}
+
+TEST(ReOutputWriter, OneShotClassTakesOnlyTheFirstPiece) {
+  Writer out;
+  std::string oneShot = "frimoERROR";
+  out.writer.WriteSpan("frimoBW", "ab\ncd", 1, "", oneShot);
+  EXPECT_EQ(oneShot, "");
+  EXPECT_EQ(out.Finish(), plain_prefix("001") + span("frimoERROR", "ab") + "\n" +
+                              plain_prefix("002") + span("frimoBW", "cd"));
+}
+
+TEST(ReOutputWriter, LinesThatWarningsLinkToGetAnchors) {
+  Writer out;
+  out.writer.WriteErrorItem("trying repair" + line_anchor(2) + " vs" + line_anchor(12) + "\n");
+  for (int line = 1; line <= 12; ++line) out.Span("frimoT", "t\n");
+  EXPECT_EQ(out.list.str(), "<li>trying repair" + line_anchor(2) + " vs" + line_anchor(12) +
+                                "\n</li>");
+  EXPECT_EQ(out.writer.referencedLines, (std::set<std::string>{"2", "12"}));
+  const std::string code = out.Finish();
+  EXPECT_NE(code.find(anchored_prefix("002") + span("frimoT", "t")), std::string::npos);
+  EXPECT_NE(code.find(anchored_prefix("012") + span("frimoT", "t")), std::string::npos);
+  EXPECT_NE(code.find(plain_prefix("011")), std::string::npos);
+  EXPECT_EQ(code.find("aroundline1\""), std::string::npos);
+}
+
+}  // namespace
