@@ -4,9 +4,14 @@
 #
 #   ./scripts/fuzz.sh check                  each target over its seeds, then a short fixed number of runs
 #   ./scripts/fuzz.sh [seconds] [target...]  each target (default: all) for that long (default 600),
-#                                            two at a time, with a corpus kept in build/fuzz/corpus
+#                                            three at a time, with a corpus kept in build/fuzz/corpus;
+#                                            then the growth check of its corpus
 #
 # A finding is written to build/fuzz/artifacts and ends the run with a failure.
+# The growth check runs corpus inputs (up to 150 of them, picked the same way
+# each time) repeated to 64 KiB and to 256 KiB:
+# one that takes more than 8 times as long at 4 times the size (and at least
+# half a second) grows faster than its size, and is reported.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -34,9 +39,52 @@ run_target() {
     -timeout=25 -artifact_prefix="$build/artifacts/$target-" "$corpus" "$sources/$target.seeds"
 }
 
+# timings <target> <log> <file...>: "<file name> <ms>" for each file, run once;
+# fails (the output in the log) when the target does.
+timings() {
+  local target=$1 log=$2
+  shift 2
+  "$build/tests/fuzz/fuzz_$target" -close_fd_mask=3 -timeout=300 "$@" > "$log" 2>&1 || return 1
+  sed -n 's/^Executed .*\/\(.*\) in \([0-9]*\) ms$/\1 \2/p' "$log"
+}
+
+# check_growth <target>: the growth check of the target's corpus.
+check_growth() {
+  local target=$1 scratch input name names=() files times
+  scratch=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+  # All of a large corpus would take longer than the fuzzing did.
+  for input in $(find "$build/corpus/$target" -type f -size +0 | sort |
+                 shuf -n 150 --random-source=<(yes)); do
+    names+=("$(basename "$input")")
+    perl -0777 -ne 'print $_ x (int(65535 / length) + 1)' "$input" > "$scratch/${names[-1]}.small"
+    cat "$scratch/${names[-1]}.small"{,,,} > "$scratch/${names[-1]}.big"
+  done
+  # Twice for what looks slow: one run on a loaded machine may be unlucky.
+  for _ in 1 2; do
+    [ ${#names[@]} -gt 0 ] || break
+    files=()
+    for name in "${names[@]}"; do files+=("$scratch/$name.small" "$scratch/$name.big"); done
+    if ! times=$(timings "$target" "$scratch/log" "${files[@]}"); then
+      tail -n 40 "$scratch/log"
+      rm -rf "$scratch"
+      return 1
+    fi
+    mapfile -t names < <(awk '{ name = $1; sub(/\.(small|big)$/, "", name)
+        if ($1 ~ /small$/) small[name] = $2; else big[name] = $2 }
+      END { for (n in big) if (big[n] >= 500 && big[n] > 8 * (small[n] + 1)) print n }' <<< "$times")
+  done
+  for name in "${names[@]}"; do
+    cp "$build/corpus/$target/$name" "$build/artifacts/$target-growth-$name"
+    echo "--- ${target}: grows faster than its size: $build/artifacts/$target-growth-$name"
+  done
+  rm -rf "$scratch"
+  [ ${#names[@]} -eq 0 ]
+}
+
 if [ "${1:-}" = check ]; then
   # Runs per target: a few seconds each on a loaded machine.
-  declare -A runs=([httpclient]=300 [request]=3000 [xml]=10000 [xmlsetting]=10000)
+  declare -A runs=([css]=2000 [html]=2000 [httpclient]=300 [request]=3000 [xml]=10000
+                    [xmldatabase]=2000 [xmlsetting]=10000)
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
   for target in "${targets[@]}"; do
@@ -56,19 +104,19 @@ seconds=${1:-600}
 [ $# -gt 0 ] && targets=("$@")
 mkdir -p "$build/logs"
 failed=0
-# Two at a time: the machine is shared.
-for ((i = 0; i < ${#targets[@]}; i += 2)); do
+# Three at a time, one process each: the machine is shared.
+for ((i = 0; i < ${#targets[@]}; i += 3)); do
   pids=()
-  for target in "${targets[@]:i:2}"; do
+  for target in "${targets[@]:i:3}"; do
     echo "=== fuzz ${target} for ${seconds} s (log: $build/logs/$target.log) ==="
     run_target "$target" "$build/corpus/$target" -max_total_time="$seconds" -max_len=16384 \
       -print_final_stats=1 > "$build/logs/$target.log" 2>&1 &
     pids+=($!)
   done
   for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
-  for target in "${targets[@]:i:2}"; do
+  for target in "${targets[@]:i:3}"; do
     echo "--- ${target}: $(grep -E '^#[0-9]+' "$build/logs/$target.log" | tail -n 1)"
-    grep -E '^stat::number_of_executed_units' "$build/logs/$target.log" || true
+    check_growth "$target" || failed=1
   done
 done
 exit "$failed"

@@ -1,6 +1,6 @@
-// The XML parser through its front door on any text, and the printing of the
-// document it gives back. A failed parse is a YRException; anything else
-// leaving the parser is a fault.
+// The XML parser through its front door on any text, the printing of the
+// document it gives back, and the coloured re-output of its tree. A failed
+// parse is a YRException; anything else leaving the parser is a fault.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/yrexception.h"
+#include "fuzz/support/checked_document.h"
 #include "parser/support/xml_parse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (document) printed(*document);
   } catch (const YRException&) {
   }
+  reoutput_last_tree(xml.parser, text);
   return 0;
 }

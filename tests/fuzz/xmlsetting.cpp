@@ -6,25 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "fuzz/support/scratch_file.h"
 #include "model/yrxmlsetting.h"
 
 namespace {
 
-// One file per fuzzing process, removed when it ends; in memory where there
-// is a memory file system, as rewriting a disk file each run is slow.
-std::string settings_folder() {
-  std::error_code error;
-  return std::filesystem::is_directory("/dev/shm", error)
-             ? "/dev/shm"
-             : std::filesystem::temp_directory_path().string();
-}
-
-const std::string settingsPath =
-    settings_folder() + "/yrfuzz-settings-" + std::to_string(getpid()) + ".xml";
+const std::string settingsPath = scratch_path("settings");
 
 void remove_settings_file() { unlink(settingsPath.c_str()); }
 
