@@ -39,13 +39,18 @@ run_target() {
     -timeout=25 -artifact_prefix="$build/artifacts/$target-" "$corpus" "$sources/$target.seeds"
 }
 
-# timings <target> <log> <file...>: "<file name> <ms>" for each file, run once;
+# timings <target> <log> <file...>: "<file name> <ms>" for each file, the CPU
+# time of a run of its own (the wall clock of a shared machine says little);
 # fails (the output in the log) when the target does.
 timings() {
-  local target=$1 log=$2
+  local target=$1 log=$2 file seconds
   shift 2
-  "$build/tests/fuzz/fuzz_$target" -close_fd_mask=3 -timeout=300 "$@" > "$log" 2>&1 || return 1
-  sed -n 's/^Executed .*\/\(.*\) in \([0-9]*\) ms$/\1 \2/p' "$log"
+  for file in "$@"; do
+    seconds=$( { TIMEFORMAT='%3U %3S'
+                 time "$build/tests/fuzz/fuzz_$target" -close_fd_mask=3 -timeout=300 "$file" \
+                   > "$log" 2>&1; } 2>&1 ) || return 1
+    echo "$(basename "$file") $(awk '{ printf "%d", ($1 + $2) * 1000 }' <<< "$seconds")"
+  done
 }
 
 # check_growth <target>: the growth check of the target's corpus.
