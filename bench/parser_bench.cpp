@@ -1,16 +1,16 @@
 // Parses generated XML documents, style sheets and HTML pages of 1, 2, 4 and
-// 8 MiB through the front door (tree and result objects) and prints MB/s and
-// the peak memory of each; the rate should stay about the same as the size
-// doubles. Each parse runs in a child process of its own, so that its peak is
-// its own. Not a test. Run:
+// 8 MiB through the front door (tree and result objects) and prints the CPU
+// seconds, MB/s and peak memory of each; the rate should stay about the same
+// as the size doubles. Each parse runs in a child process of its own, so that
+// its peak is its own. Not a test. Run:
 //   cmake --build build/normal --target yrbench_parser && ./build/normal/bench/yrbench_parser
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -90,15 +90,16 @@ void measure(const Kind& kind, size_t mebibytes) {
   YRDTDSet set;
   kind.fillSet(set);
   YRDTDParser parser;
-  const auto start = std::chrono::steady_clock::now();
+  // CPU time: on a shared machine the wall clock also counts other programs' work.
+  const std::clock_t start = std::clock();
   std::unique_ptr<YRXMLComplexElement> document(
       parser.Parse(text, set, kind.key, kind.rootKind, 0));
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const double took = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double peakMiB = usage.ru_maxrss / 1024.0;
-  std::printf("%8zu %10.3f %10.1f %10.0f %12.0f\n", mebibytes, took.count(),
-              text.size() / 1e6 / took.count(), peakMiB, peakMiB * (1 << 20) / text.size());
+  std::printf("%8zu %10.3f %10.1f %10.0f %12.0f\n", mebibytes, took, text.size() / 1e6 / took,
+              peakMiB, peakMiB * (1 << 20) / text.size());
 }
 
 }  // namespace
@@ -113,7 +114,7 @@ int main() {
       {"HTML pages", generated_page, add_standard_grammars, "HTMLdocument", "Document"},
   };
   for (const Kind& kind : kinds) {
-    std::printf("%s\n%8s %10s %10s %10s %12s\n", kind.title, "MiB", "seconds", "MB/s",
+    std::printf("%s\n%8s %10s %10s %10s %12s\n", kind.title, "MiB", "CPU s", "MB/s",
                 "peak MiB", "bytes/byte");
     std::fflush(stdout);
     for (const size_t mebibytes : {1u, 2u, 4u, 8u}) {

@@ -14,8 +14,6 @@
 #include "framework/yrstringstorage.h"
 #include "framework/yrxmldatabase.h"
 
-using YRResourceMap = std::map<std::string, YRStringStorage>;
-
 class YRPersistentAppStorage : public YRXMLDatabase {
  public:
   /// Base element "frimo"; nothing read, no application selected.

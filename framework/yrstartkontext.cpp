@@ -230,11 +230,13 @@ void YRHTMLStartKontextN::_HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
     const std::string path = in.GetPath();
     yrlog.Channel(5) << "no work function defined for " << path << std::endl;
     yrlog.Channel(5) << "dynamicrequest: " << DynamicScriptPath() << std::endl;
-    if (path == "/frimogeometry.js") {
-      yrlog.Channel(6) << kGeometryScript << std::endl;
-      yr_answer_text(out, kGeometryScript, YR_MIME_TYPE_TEXT_JAVASCRIPT, false);
-    } else if (!_answer_built_in(path, out)) {
-      _serve_file_or_program(in, out);
+    if (!_answer_stored_resource(path, out) && !_answer_built_in(path, out)) {
+      if (path == "/frimogeometry.js") {
+        yrlog.Channel(6) << kGeometryScript << std::endl;
+        yr_answer_text(out, kGeometryScript, YR_MIME_TYPE_TEXT_JAVASCRIPT, false);
+      } else {
+        _serve_file_or_program(in, out);
+      }
     }
   }
   yr_complete_response(out);

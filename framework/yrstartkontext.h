@@ -14,6 +14,7 @@
 #include "framework/yrcontextfactory.h"
 #include "framework/yrelementwatch.h"
 #include "framework/yrkontext.h"
+#include "framework/yrstringstorage.h"
 
 class YRHTML_Document2;
 class YRWidgetN;
@@ -61,6 +62,13 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   uint64_t PageGeneration() const { return _pageGeneration; }
   /// The observer of the page elements that widgets and bindings point at.
   YRElementWatch& ElementWatch() { return _elementWatch; }
+  /// The current page becomes the page of the HTML file (empty when the file
+  /// cannot be read); true. A file that does not parse throws, leaving the
+  /// new page empty.
+  bool LoadPageFile(const std::string& path);
+  /// As LoadPageFile, from the stored resource of that name (placeholders
+  /// expanded) or else from the file of that name under the document root.
+  bool LoadPage(const std::string& name, YRResourceMap& resources);
   void ScrollTo(int32_t x, int32_t y);
   void RemoveScrollScript();
   /// The script served as "/frimogeometry.js".
@@ -119,6 +127,11 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   std::string _command(YRHTMLinHeader& in);
   void _restart_timer();
   void _register_standard_handlers();
+  /// Answers the application's stored resource of the path: texts with their
+  /// placeholders expanded, images as they are. False when there is none.
+  bool _answer_stored_resource(const std::string& path, YRHTMLoutHeader& out);
+  /// The page's scripts and canvases print with an end tag, as browsers need.
+  void _restore_end_tags();
 
   YRFrimoApplication* _application;
   /// Declared before the page, so it outlives the page's elements.

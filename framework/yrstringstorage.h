@@ -4,6 +4,7 @@
 // (PNG, JPEG, icon) hold bytes in the data buffer; every other kind holds text.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -47,3 +48,6 @@ class YRStringStorage {
   uint32_t _size = 0;
   int32_t _kind;
 };
+
+/// Stored resources by name; contexts look them up by request path.
+using YRResourceMap = std::map<std::string, YRStringStorage>;

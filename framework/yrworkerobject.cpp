@@ -4,11 +4,14 @@
 #include "framework/yrkontext.h"
 #include "model/yrhtmlelements.h"
 #include "model/yrmimetype.h"
+#include "parser/yrdtdparser.h"
 
 namespace {
 // Window keys differ from plain frame keys of the same prefix and count.
 const char kWindowKeySuffix[] = "abcde";
 const char kFrameText[] = "loading the graphic";
+// Read from the working directory at run time; the programs do not ship it.
+const char kErrorPageFile[] = "htmlroot/runtimeerror.html";
 }  // namespace
 
 YRIFrameContent::~YRIFrameContent() = default;
@@ -139,4 +142,6 @@ std::string YRContextWorkerObject::_loader_page(const std::string& key) const {
 }
 
 YRContextWorkerObject_error_and_go::YRContextWorkerObject_error_and_go(const std::string&)
-    : YRContextWorkerObject(nullptr, "") {}
+    : YRContextWorkerObject(nullptr, "") {
+  YRDTDParser().ParseHTMLFileInto(kErrorPageFile, this, 0);
+}

@@ -84,7 +84,8 @@ class YRContextWorkerObject : public YRHTML_Document2 {
   std::string _baseAddress;
 };
 
-/// A worker showing the error page "htmlroot/runtimeerror.html".
+/// A worker showing the error page "htmlroot/runtimeerror.html" of the
+/// working directory; empty when the file cannot be read.
 class YRContextWorkerObject_error_and_go : public YRContextWorkerObject {
  public:
   explicit YRContextWorkerObject_error_and_go(const std::string& text);

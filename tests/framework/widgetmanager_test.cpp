@@ -246,6 +246,22 @@ TEST_F(WidgetManagerTest, BindingsDieWithTheirElements) {
   EXPECT_EQ(Fire("label", "onclick"), kHeader + "again();\n");
 }
 
+TEST_F(WidgetManagerTest, ANewPageAtAFormerPagesAddressIsANewPage) {
+  Bind("box", "onclick", "old();\n");
+  const YRHTML_Document2* attached = context.CurrentPage();
+  // The allocator hands a freed page's memory to the next page of its size;
+  // replace until a page lands where the attached one was (never under ASan).
+  bool reused = false;
+  for (int round = 0; round < 16 && !reused; ++round) {
+    context.ReplacePage(make_form_page());
+    reused = context.CurrentPage() == attached;
+  }
+  Bind("label", "onclick", "new();\n");
+  EXPECT_EQ(CountWithId("frimowidget"), 1u) << "reused address: " << reused;
+  EXPECT_EQ(Fire("label", "onclick"), kHeader + "new();\n");
+  EXPECT_EQ(Fire("box", "onclick"), kHeader + "// a handler for box/onclick was not found.\n");
+}
+
 TEST(WidgetGeometry, ParsesTheFormsGeometryText) {
   struct Case {
     std::string text;

@@ -2,21 +2,11 @@
 // lists, huge content. Each ends with the right answer within a generous time.
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include "foundation/yrexception.h"
 #include "parser/support/hostile_parse.h"
 #include "parser/support/html_parse.h"
 
 namespace {
-
-// CPU seconds of this thread: unlike the wall clock, they do not grow with
-// the load of other programs on the machine.
-double thread_cpu_seconds() {
-  timespec used{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
-  return static_cast<double>(used.tv_sec) + used.tv_nsec / 1e9;
-}
 
 // Parses the page, or the failure, within the time bound.
 struct TimedParse {

@@ -2,9 +2,8 @@
 // the warning list with its line anchors, style attributes re-checked.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "css/yrcssinspector.h"
+#include "parser/support/hostile_parse.h"
 #include "parser/support/reoutput.h"
 #include "parser/support/xml_parse.h"
 #include "parser/yrparsemessages.h"
@@ -162,10 +161,9 @@ TEST(ReOutput, ManyWarningsInALargeDocumentAreLinear) {
   text += "</r>\n";
   XMLParse xml;
   xml.Parse(text);
-  const auto start = std::chrono::steady_clock::now();
+  const double start = thread_cpu_seconds();
   const ReOutputResult out = reoutput(xml.parser, text);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took.count(), 30.0);  // generous for the sanitizer build; linear is far below
+  EXPECT_LT(thread_cpu_seconds() - start, kGenerousCpuSeconds);
   EXPECT_EQ(out.lineNumber, 10002);
   size_t items = 0;
   for (size_t at = out.list.find("<li>"); at != std::string::npos; at = out.list.find("<li>", at + 1))
