@@ -15,6 +15,15 @@ elseif(NOT YR_SANITIZE STREQUAL "")
   message(FATAL_ERROR "YR_SANITIZE must be empty, 'address' or 'thread'")
 endif()
 
+# A fuzz build gives every library libFuzzer's coverage instrumentation; only
+# the fuzz targets link its driver (tests/fuzz).
+if(YR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT YR_SANITIZE STREQUAL "address")
+    message(FATAL_ERROR "YR_FUZZ needs clang and YR_SANITIZE=address")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # What each subsystem's library needs of the others. The pieces call each other
 # in both directions (the element model reads parse nodes, the parser builds
 # elements), which static libraries allow.

@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libssl-dev libx11-dev
-          curl openssl nodejs procps xvfb chromium)
+          curl openssl nodejs procps xvfb chromium
+          clang-14 libclang-rt-14-dev llvm-14)  # the fuzz targets: libFuzzer, symbolizer
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build, a build without TLS (so that
 # nothing outside the TLS files needs OpenSSL), the AddressSanitizer +
-# UndefinedBehaviorSanitizer build, and the ThreadSanitizer build (threaded code).
+# UndefinedBehaviorSanitizer build, the ThreadSanitizer build (threaded code),
+# and a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -30,3 +31,4 @@ build_and_test build/normal "" ON ON
 build_and_test build/notls "" OFF ON
 build_and_test build/asan address ON OFF
 build_and_test build/tsan thread ON OFF -L threads
+./scripts/fuzz.sh check
