@@ -28,7 +28,7 @@ class CheckerDialogs : public ::testing::Test {
 
   /// The dialog that the response holds, taken over by the test.
   std::unique_ptr<YRHTMLStartKontext> Shown() {
-    std::unique_ptr<YRHTMLStartKontext> dialog(shown.out.Context());
+    std::unique_ptr<YRHTMLStartKontext> dialog(dynamic_cast<YRHTMLStartKontext*>(shown.out.Context()));
     shown.out.SetContext(nullptr);
     return dialog;
   }

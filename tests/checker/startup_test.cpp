@@ -23,7 +23,7 @@ TEST(CheckerStartup, ContextFactoryMakesACheckerPageUnderKolvey) {
   EXPECT_EQ(page->Name(), "kolvey");
   EXPECT_EQ(page->Kind(), 1u);
   EXPECT_EQ(page->GetConfig(), start.GetConfig());
-  EXPECT_EQ(page->parent, nullptr);
+  EXPECT_EQ(page->Parent(), nullptr);
   EXPECT_NE(first->GetFrimoID(), second->GetFrimoID());
 }
 

@@ -65,7 +65,7 @@ class ModalTest : public ::testing::Test {
   QuietApplication app;
   YRHTMLKontextN parent;
   std::vector<std::unique_ptr<Dialog>> dialogs;
-  YRHTMLStartKontext* handed = nullptr;
+  YRRequestContext* handed = nullptr;
   std::unique_ptr<Exchange> shown;
   std::unique_ptr<Exchange> returned;
 };
