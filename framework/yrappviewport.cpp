@@ -29,6 +29,9 @@ YRFrimoApplication* YRAppViewportBase::CreateApp(bool withWindow) {
 }
 
 YRAppViewportBase::~YRAppViewportBase() {
+  // Running jobs call the application's virtual operations: stop them while
+  // the whole application still stands, before its destructors begin.
+  if (_application != nullptr) _application->GetScheduler()->Stop();
   delete _application;
   delete _storage;
 }

@@ -75,6 +75,9 @@ TestServer::~TestServer() {
 
 double TestServer::Stop() {
   const auto start = std::chrono::steady_clock::now();
+  // Jobs still running call the application's virtual operations: stop them
+  // before its destructors begin, as the program's owner does.
+  if (_application) _application->GetScheduler()->Stop();
   _application.reset();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
