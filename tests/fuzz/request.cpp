@@ -22,6 +22,7 @@
 #include "foundation/yrexception.h"
 #include "foundation/yrscheduler.h"
 #include "framework/yrkontext.h"
+#include "net/yrresponsestate.h"
 #include "net/yrworker.h"
 
 namespace {
@@ -76,13 +77,12 @@ YRHTMLStartKontext* context = nullptr;
 // Reads, dispatches and sends until the peer has closed and everything it
 // asked for is answered, or the worker is finished.
 void serve(YRStandardWorkerObjectHTTP& worker) {
-  std::mutex waitMutex;
-  std::condition_variable signal;
+  auto signal = std::make_shared<YRAnswerSignal>();
   for (;;) {
     bool complete = false;
     try {
       if (worker.Receive() == 0) continue;
-      worker.ReadRequest(complete, &signal);
+      worker.ReadRequest(complete, signal);
     } catch (const YRException&) {
       return;  // the peer closed, or the worker finished
     }
@@ -92,8 +92,8 @@ void serve(YRStandardWorkerObjectHTTP& worker) {
       worker.Send();
       worker.Flush();
       if (worker.IsIdle()) break;
-      std::unique_lock<std::mutex> lock(waitMutex);
-      signal.wait_for(lock, std::chrono::milliseconds(1));
+      std::unique_lock<std::mutex> lock(signal->mutex);
+      signal->changed.wait_for(lock, std::chrono::milliseconds(1));
     }
   }
 }
