@@ -1,5 +1,7 @@
 // Serves one static file to many concurrent keep-alive connections on a
-// loopback port and prints the requests per second.
+// loopback port and prints the requests per second. With "serve <folder>"
+// it only serves the folder, prints its port and runs until its standard
+// input ends (bench/server_vs_nginx.sh drives it so).
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +20,35 @@
 #include "framework/support/raw_http.h"
 #include "net/yrapplication.h"
 
+namespace {
+
+// The server on a loopback port the system chooses, serving the folder.
+std::unique_ptr<YRFrimoApplicationServerOnly> start_server(const std::string& root,
+                                                           uint32_t& port) {
+  std::map<std::string, std::string> options{{"startpath", root}};
+  std::vector<YRInterfaceRecord> records{YRInterfaceRecord("127.0.0.1", 0, YR_INTERFACE_HTTP)};
+  auto application = std::make_unique<YRFrimoApplicationServerOnly>(
+      nullptr, &records, [](YRHTMLStartKontextN*, YRFrimoApplication*) { return nullptr; },
+      &options);
+  application->Run();
+  while ((port = application->GetInterfacePort(0)) == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return application;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "serve") {
+    uint32_t port = 0;
+    auto application = start_server(argv[2], port);
+    std::cout << port << std::endl;
+    std::string word;
+    while (std::cin >> word) {
+    }
+    return 0;
+  }
   const int connections = argc > 1 ? std::atoi(argv[1]) : 50;
   const int requests = argc > 2 ? std::atoi(argv[2]) : 200;
   char pattern[] = "/tmp/yrbenchXXXXXX";
@@ -26,16 +56,8 @@ int main(int argc, char** argv) {
   const std::string root = pattern;
   std::ofstream(root + "/page.html") << std::string(4096, 'x');
 
-  std::map<std::string, std::string> options{{"startpath", root}};
-  std::vector<YRInterfaceRecord> records{YRInterfaceRecord("127.0.0.1", 0, YR_INTERFACE_HTTP)};
-  auto application = std::make_unique<YRFrimoApplicationServerOnly>(
-      nullptr, &records, [](YRHTMLStartKontextN*, YRFrimoApplication*) { return nullptr; },
-      &options);
-  application->Run();
   uint32_t port = 0;
-  while ((port = application->GetInterfacePort(0)) == 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  auto application = start_server(root, port);
 
   std::atomic<int> answered{0};
   const auto start = std::chrono::steady_clock::now();

@@ -15,6 +15,15 @@ elseif(NOT YR_SANITIZE STREQUAL "")
   message(FATAL_ERROR "YR_SANITIZE must be empty, 'address' or 'thread'")
 endif()
 
+# A fuzz build gives every library libFuzzer's coverage instrumentation; only
+# the fuzz targets link its driver (tests/fuzz).
+if(YR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT YR_SANITIZE STREQUAL "address")
+    message(FATAL_ERROR "YR_FUZZ needs clang and YR_SANITIZE=address")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # What each subsystem's library needs of the others. The pieces call each other
 # in both directions (the element model reads parse nodes, the parser builds
 # elements), which static libraries allow.
@@ -60,12 +69,24 @@ function(yr_link_subsystems)
   endforeach()
 endfunction()
 
+# Helpers that a test folder takes from other folders' tests (paths below tests/).
+set(YR_TEST_BORROWS_checker
+    framework/support/child_process.cpp framework/support/exchange.cpp
+    framework/support/fake_programs.cpp
+    framework/support/form_page.cpp framework/support/raw_http.cpp
+    framework/support/scratch_directory.cpp framework/support/test_server.cpp
+    framework/support/text_search.cpp
+    net/support/fakehttpserver.cpp net/support/tlscertificate.cpp)
+
 # Every tests/<folder>/*_test.cpp becomes its own test program, so a broken
 # test file never hides the others. Files ending in _threads_test.cpp exercise
 # threaded code and also run in the ThreadSanitizer build (ctest -L threads).
 function(yr_add_tests folder)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
   file(GLOB helper_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/support/*.cpp)
+  foreach(borrowed IN LISTS YR_TEST_BORROWS_${folder})
+    list(APPEND helper_sources ${CMAKE_SOURCE_DIR}/tests/${borrowed})
+  endforeach()
   foreach(source IN LISTS test_sources)
     get_filename_component(name ${source} NAME_WE)
     set(target ${folder}_${name})

@@ -5,11 +5,10 @@
 
 namespace {
 const char kDocumentTag[] = "DocumentCSS";
-const char kFrameworkVersion[] = "1.13.0";
 }  // namespace
 
 YRCSSDocument::YRCSSDocument() : YRXMLComplexElement(kDocumentTag, true) {
-  Add(new YRCSSComment(std::string("CSS document created using FrimoFrame ") + kFrameworkVersion +
+  Add(new YRCSSComment("CSS document created using FrimoFrame " + framework_version() +
                        ", release# " + release_number()));
 }
 

@@ -33,15 +33,20 @@ YRByteBuffer::YRByteBuffer(uint32_t step) : _free(step == 0 ? 1 : step), _step(_
 
 YRByteBuffer::~YRByteBuffer() = default;
 
-// Grows by whole steps, with two steps of slack beyond what `count` needs.
+// Grows by whole steps, with two steps of slack beyond what `count` needs,
+// and at least by the present capacity: many small appends to a large buffer
+// then copy its bytes a logarithmic number of times, not once per few steps.
 // Returns the replaced array, so that a caller appending from its own bytes
 // can still read them.
 std::unique_ptr<char[]> YRByteBuffer::_make_room(uint32_t count) {
   if (_free >= count) return nullptr;
-  const size_t growth = checked_mul(_step, checked_add((count - _free) / _step, 2));
-  const size_t newFree = checked_add(_free, growth);
-  const size_t held = checked_add(_length, newFree);
-  if (held > kMaxHeld) throw std::length_error("YRByteBuffer: too large");
+  const size_t capacity = size_t{_length} + _free;
+  const size_t neededSteps = checked_add((count - _free) / _step, 2);
+  const size_t least = checked_add(capacity, checked_mul(_step, neededSteps));
+  if (least > kMaxHeld) throw std::length_error("YRByteBuffer: too large");
+  const size_t doubled = checked_add(capacity, capacity / _step * _step);
+  const size_t held = std::min(kMaxHeld, std::max(least, doubled));
+  const size_t newFree = held - _length;
   std::unique_ptr<char[]> fresh(new char[checked_add(held, 1)]);
   std::memcpy(fresh.get(), _data.get(), size_t{_length} + 1);
   _free = static_cast<uint32_t>(newFree);

@@ -1,8 +1,8 @@
 #pragma once
 // Growable byte array: bytes are appended at the end and consumed from the
 // front. The held bytes are always followed by one NUL, so they read as a C
-// string at any time. Grows in multiples of a fixed step and gives memory back
-// when much has been consumed.
+// string at any time. Grows in multiples of a fixed step, at least doubling,
+// and gives memory back when much has been consumed.
 
 #include <cstdint>
 #include <memory>

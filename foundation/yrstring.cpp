@@ -139,6 +139,8 @@ uint32_t count_lines(std::string text, uint32_t limit) {
 
 std::string release_number() { return "63"; }
 
+std::string framework_version() { return "1.13.0"; }
+
 bool is_true(std::string text) { return text == "true"; }
 
 std::string tango_host() {

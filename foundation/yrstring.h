@@ -64,6 +64,8 @@ std::string to_lower(std::string text);
 uint32_t count_lines(std::string text, uint32_t limit);
 /// The framework release number printed in the start banner.
 std::string release_number();
+/// The framework version printed beside the release number.
+std::string framework_version();
 
 bool is_true(std::string text);
 /// The environment variable TANGO_HOST, or "".

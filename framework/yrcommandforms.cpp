@@ -3,6 +3,9 @@
 #include "model/yrhtmlelements.h"
 
 namespace {
+// Sent with every worker command form; the server does not read it.
+const char kSessionId[] = "37K802RTQ";
+
 void make_posting_form(YRHTML_BaseElement2& form, const std::string& id,
                        const std::string& action) {
   form.SetAttribute("id", id);
@@ -29,4 +32,18 @@ YRHTML_CommandFormN1::YRHTML_CommandFormN1(const std::string& id, const std::str
     : YRHTML_BaseElement2("form", false) {
   make_posting_form(*this, id, action);
   AppendChild(new YRHTML_input2_hidden("", frimoid, "frimoid"));
+}
+
+YRHTML_CommandForm::YRHTML_CommandForm(const std::string& id, const std::string& action) {
+  make_posting_form(*this, id, action);
+  AppendChild(new YRHTML_input2_hidden(id + "_text", "1", "cf_option"));
+  AppendChild(yr_session_id_input());
+}
+
+YRXMLComplexElement* yr_session_id_input() {
+  return new YRHTML_input2_hidden("sessionid", kSessionId, "sessionid");
+}
+
+std::string yr_command_form_name(uint32_t& counter) {
+  return "formcommand" + std::to_string(counter++);
 }

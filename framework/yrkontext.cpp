@@ -45,8 +45,6 @@ YRHTMLStartKontext::~YRHTMLStartKontext() {
   }
 }
 
-void yr_delete_kontext(YRHTMLStartKontext* kontext) { delete kontext; }
-
 void YRHTMLStartKontext::HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) { _queue(in, out); }
 
 void YRHTMLStartKontext::HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) { _queue(in, out); }
@@ -72,10 +70,11 @@ void YRHTMLStartKontext::_queue(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
 
 void YRHTMLStartKontext::ProcessRequest() {
   {
-    std::lock_guard<std::mutex> lock(_queueMutex);
+    std::unique_lock<std::mutex> lock(_queueMutex);
     if (_requests.empty()) return;
     const auto [in, out] = _requests.front();
     _requests.pop_front();
+    _handling = &lock;
     try {
       switch (in->methodCode) {
         case 0:
@@ -99,6 +98,7 @@ void YRHTMLStartKontext::ProcessRequest() {
     } catch (...) {
       answer_failure(*out, "unknown exception");
     }
+    _handling = nullptr;
   }
   // Last, after the mutex is released: from here on the context may be deleted.
   --_inFlight;
@@ -194,7 +194,24 @@ int32_t YRHTMLStartKontext::_ServeFile(YRHTMLinHeader& in, YRHTMLoutHeader& out)
 int32_t YRHTMLStartKontext::_RunCGI(YRHTMLinHeader& in, YRHTMLoutHeader& out, int32_t decision) {
   YRCgiLimits limits;
   limits.stop = _stopping.get();
-  return yr_run_cgi(in, out, decision, limits);
+  if (_handling == nullptr) return yr_run_cgi(in, out, decision, limits);
+  // A program may run for half a minute: the context's other requests are
+  // handled meanwhile. It touches only this request's records.
+  std::unique_lock<std::mutex>* const handling = _handling;
+  _handling = nullptr;
+  handling->unlock();
+  const auto relock = [this, handling] {
+    handling->lock();
+    _handling = handling;
+  };
+  try {
+    const int32_t ran = yr_run_cgi(in, out, decision, limits);
+    relock();
+    return ran;
+  } catch (...) {
+    relock();
+    throw;
+  }
 }
 
 std::string YRHTMLStartKontext::GetFrimoID() const {

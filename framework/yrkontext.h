@@ -17,6 +17,7 @@
 #include "foundation/yrscheduler.h"
 #include "net/yrinheader.h"
 #include "net/yroutheader.h"
+#include "net/yrrequestcontext.h"
 
 class YRContextWorkerObject;
 class YRHTML_BaseElement2;
@@ -26,7 +27,7 @@ class YRHTML_BaseElement2;
 void yr_answer_text(YRHTMLoutHeader& out, const std::string& text, int32_t mimeKind,
                     bool created);
 
-class YRHTMLStartKontext : public YRDevice_w_queue {
+class YRHTMLStartKontext : public YRDevice_w_queue, public YRRequestContext {
  public:
   /// Kind: 0 the server's default context, 1 page contexts, 2 modal dialogs.
   YRHTMLStartKontext(YRSorvekScheduler2* scheduler, uint32_t kind);
@@ -37,9 +38,9 @@ class YRHTMLStartKontext : public YRDevice_w_queue {
   ~YRHTMLStartKontext() override;
 
   /// Queue the request and return; the answer comes on an "HTTP request" job.
-  void HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out);
-  void HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out);
-  void HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  void HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override;
+  void HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override;
+  void HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override;
 
   /// Request handlers by method; each completes its response (state 2).
   virtual void _HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out);
@@ -68,7 +69,7 @@ class YRHTMLStartKontext : public YRDevice_w_queue {
   /// The first frimoid with value 0 in the id map, or "".
   std::string GetFrimoID() const;
   /// The frimoids under which the server registers this context.
-  void SetIds(const std::map<std::string, int32_t>& ids);
+  void SetIds(const std::map<std::string, int32_t>& ids) override;
   const std::map<std::string, int32_t>& Ids() const { return _ids; }
   /// Enters a further id (a page worker's frame key) with the value.
   void EnterId(const std::string& id, int32_t value);
@@ -107,6 +108,9 @@ class YRHTMLStartKontext : public YRDevice_w_queue {
 
   /// Guards the request queue and serialises the handling of requests.
   std::mutex _queueMutex;
+  /// The lock of the request being handled (under _queueMutex); a CGI
+  /// program runs with it released.
+  std::unique_lock<std::mutex>* _handling = nullptr;
   /// The id map: the context's frimoid under value 0, further keys under 1.
   std::map<std::string, int32_t> _ids;
 

@@ -77,13 +77,15 @@ YRHTMLStartKontextN::YRHTMLStartKontextN(YRFrimoApplication* application, uint32
                                          YRHTMLStartKontextN* parentContext,
                                          const std::string& title, YRContextFactory factory)
     : YRHTMLStartKontext(application->GetScheduler(), kind),
-      parent(parentContext),
       _factory(std::move(factory)),
       _application(application),
       _timer(static_cast<int32_t>(_timeOutSeconds) * 1000000),
       _name(name),
       _title(title),
-      _configuration(configuration) {
+      _configuration(configuration),
+      _asParent(std::make_shared<YRParentLink>()),
+      _parentLink(parentContext != nullptr ? parentContext->_asParent : nullptr) {
+  _asParent->context = this;
   _ids[make_frimoid()] = 0;
   SetDocumentRoot(GetConfigValue("startpath", "nix"));
   SetCgiBinPath(GetConfigValue("cgibinpath", ""));
@@ -92,6 +94,7 @@ YRHTMLStartKontextN::YRHTMLStartKontextN(YRFrimoApplication* application, uint32
 }
 
 YRHTMLStartKontextN::~YRHTMLStartKontextN() {
+  _leave_children();
   modalChild = nullptr;
   _page.reset();
 }
@@ -146,7 +149,11 @@ void YRHTMLStartKontextN::_restart_timer() {
   _timer.Restart(static_cast<int32_t>(_timeOutSeconds) * 1000000);
 }
 
-void YRHTMLStartKontextN::WaitForHandlers() { std::lock_guard<std::mutex> lock(_queueMutex); }
+void YRHTMLStartKontextN::WaitForHandlers() {
+  // First: a returning dialog holds the link while it calls this context.
+  _leave_children();
+  std::lock_guard<std::mutex> lock(_queueMutex);
+}
 
 std::string YRHTMLStartKontextN::PageName() { return "index.html"; }
 
@@ -288,11 +295,9 @@ void YRHTMLStartKontextN::StandardHandler(YRHTMLinHeader&, YRHTMLoutHeader& out)
   ForwardTo(context, context->Name(), out);
 }
 
-namespace {
-/// The context goes to the response, its frimoid with value 0 and every other
-/// id with 1. The context's further ids (the frames of its page workers) go
-/// along, so that the server finds the context under them too.
-std::string hand_over(YRHTMLStartKontextN* context, YRHTMLoutHeader& out) {
+/// The context's further ids (the frames of its page workers) go along, so
+/// that the server finds the context under them too.
+std::string YRHTMLStartKontextN::_hand_over(YRHTMLStartKontextN* context, YRHTMLoutHeader& out) {
   if (context == nullptr) throw YRException("context must set", __LINE__, "yrstartkontext");
   out.SetContext(context);
   const std::string id = context->GetFrimoID();
@@ -303,11 +308,10 @@ std::string hand_over(YRHTMLStartKontextN* context, YRHTMLoutHeader& out) {
   }
   return id;
 }
-}  // namespace
 
 void YRHTMLStartKontextN::ForwardTo(YRHTMLStartKontextN* context, const std::string& target,
                                     YRHTMLoutHeader& out) {
-  const std::string id = hand_over(context, out);
+  const std::string id = _hand_over(context, out);
   if (!target.empty() && target.back() == '?') {
     out.SetStatus(target + "frimoid=" + id, 303);
     return;
@@ -326,7 +330,7 @@ void YRHTMLStartKontextN::ForwardTo(YRHTMLStartKontextN* context, const std::str
 }
 
 void YRHTMLStartKontextN::AnswerWithContext(YRHTMLStartKontextN* context, YRHTMLoutHeader& out) {
-  hand_over(context, out);
+  _hand_over(context, out);
   out.SetContent(context->PageText());
   modalChild = context;
 }

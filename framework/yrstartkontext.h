@@ -20,6 +20,14 @@ class YRHTML_Document2;
 class YRWidgetN;
 
 class YRHTMLStartKontextN;
+
+/// How a dialog reaches its parent: the parent clears it before it goes, and
+/// a returning dialog holds the mutex while it calls the parent.
+struct YRParentLink {
+  std::mutex mutex;
+  YRHTMLStartKontextN* context = nullptr;
+};
+
 /// Answers a request by filling the response; the command is the key it was found under.
 using YRWorkFunction = std::function<void(YRHTMLStartKontextN* context, YRHTMLinHeader& in,
                                           YRHTMLoutHeader& out, std::string command)>;
@@ -45,7 +53,15 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   /// posts a hidden form to the name. False when the page has no such element.
   virtual bool BindClickToCommand(const std::string& name, bool flag);
   virtual std::string PageName();
+  /// Ends this context as a dialog: it leaves the registry after this answer,
+  /// and the parent answers (without a parent, this context's own page).
+  virtual void ReturnToParent(YRHTMLinHeader& in, YRHTMLoutHeader& out, const std::string& result);
   virtual std::string PageText();
+  /// The parent's side of a dialog's return: takes the dialog's box off the
+  /// page and answers the page that reloads it. Runs under this context's
+  /// queue mutex, on the dialog's request.
+  virtual void ChildFinished(YRHTMLinHeader& in, YRHTMLoutHeader& out, const std::string& result,
+                             YRHTMLStartKontextN* child);
   /// Hook: widgets (keyed by their address) whose value the browser changed.
   virtual void WidgetValuesChanged(std::map<uintptr_t, std::string>& values);
 
@@ -69,6 +85,9 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   /// As LoadPageFile, from the stored resource of that name (placeholders
   /// expanded) or else from the file of that name under the document root.
   bool LoadPage(const std::string& name, YRResourceMap& resources);
+  /// The current page becomes the page of the HTML text; a text that does
+  /// not parse throws, leaving the new page empty.
+  void LoadPageText(const std::string& text);
   void ScrollTo(int32_t x, int32_t y);
   void RemoveScrollScript();
   /// The script served as "/frimogeometry.js".
@@ -83,6 +102,14 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   void ForwardTo(YRHTMLStartKontextN* context, const std::string& target, YRHTMLoutHeader& out);
   /// Hands the context to the response and answers its page; it becomes the modal child.
   void AnswerWithContext(YRHTMLStartKontextN* context, YRHTMLoutHeader& out);
+  /// Shows the child (taken; deleted when this fails) in a frame over this
+  /// page behind a cover and answers the page. The frame is centred in the
+  /// browser window unless atOrigin is not 0. Throws before any change when
+  /// the child is null, there is no page, or "frimogeometry" does not parse.
+  void ShowModal(YRHTMLStartKontextN* child, YRHTMLoutHeader& out, YRHTMLinHeader& in,
+                 int32_t atOrigin);
+  /// The parent of a dialog while it lives; null for other contexts.
+  YRHTMLStartKontextN* Parent() const;
 
   /// The work function of the command "frimowidgethandler": tells the context
   /// which widget's value changed, then answers the page.
@@ -95,8 +122,9 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   std::string NextCommandFormName();
   void RemoveWorkFunction(const std::string& key);
 
-  /// Returns once no handler of this context runs any more, so that a context
-  /// with no request in flight can be deleted safely.
+  /// Returns once no handler of this context runs any more and none of its
+  /// dialogs reaches it, so that a context with no request in flight can be
+  /// deleted safely.
   void WaitForHandlers();
 
   YRFrimoApplication* Application() const { return _application; }
@@ -105,8 +133,8 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
 
   /// Work functions by path ("/...") or command name; a later entry replaces an earlier one.
   std::map<std::string, YRWorkFunction> workFunctions;
+  /// Compared only, never followed: the child may be gone.
   YRHTMLStartKontextN* modalChild = nullptr;
-  YRHTMLStartKontextN* parent = nullptr;
   bool reloadFormAdded = false;
   /// While not empty every GET and POST runs "frimoreloadcommand".
   std::string pendingChildId;
@@ -132,6 +160,10 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   bool _answer_stored_resource(const std::string& path, YRHTMLoutHeader& out);
   /// The page's scripts and canvases print with an end tag, as browsers need.
   void _restore_end_tags();
+  /// Gives the context to the response: its frimoid with value 0, every other id with 1.
+  static std::string _hand_over(YRHTMLStartKontextN* context, YRHTMLoutHeader& out);
+  /// Its dialogs no longer reach this context.
+  void _leave_children();
 
   YRFrimoApplication* _application;
   /// Declared before the page, so it outlives the page's elements.
@@ -144,6 +176,10 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   std::string _name;
   std::string _title;
   std::map<std::string, std::string>& _configuration;
+  /// The link this context's dialogs hold to it.
+  std::shared_ptr<YRParentLink> _asParent;
+  /// The link to the parent, or null.
+  std::shared_ptr<YRParentLink> _parentLink;
 };
 
 /// "frimoid0x", 32 lower-case hexadecimal digits from the system's random

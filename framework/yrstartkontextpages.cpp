@@ -27,10 +27,14 @@ bool YRHTMLStartKontextN::LoadPage(const std::string& name, YRResourceMap& resou
   if (YRPersistentAppStorage* storage = _application->GetStorage()) {
     storage->ExpandPlaceholders(text, "");
   }
+  LoadPageText(text);
+  return true;
+}
+
+void YRHTMLStartKontextN::LoadPageText(const std::string& text) {
   ReplacePage(std::make_unique<YRHTML_Document2>());
   YRDTDParser().ParseHTMLStringInto(text, CurrentPage(), 0);
   _restore_end_tags();
-  return true;
 }
 
 void YRHTMLStartKontextN::_restore_end_tags() {

@@ -40,7 +40,7 @@ void YRHTMLStartKontextN::WidgetFormHandler(YRHTMLinHeader& in, YRHTMLoutHeader&
 }
 
 std::string YRHTMLStartKontextN::NextCommandFormName() {
-  return "formcommand" + std::to_string(commandFormCounter++);
+  return yr_command_form_name(commandFormCounter);
 }
 
 bool YRHTMLStartKontextN::BindClickToCommand(const std::string& name, bool) {

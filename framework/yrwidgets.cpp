@@ -2,6 +2,7 @@
 
 #include "foundation/yrexception.h"
 #include "framework/yrcommandforms.h"
+#include "framework/yrselectoptions.h"
 #include "framework/yrstartkontext.h"
 #include "model/yrhtmlelements.h"
 #include "model/yrhtmlpage.h"
@@ -10,12 +11,7 @@ namespace {
 // Relative to the page; the context finds the work function by the form's
 // "frimocommand" field, not by this path.
 const char kWidgetFormAction[] = "statement_account_onchange.cmd";
-
-/// The control's change handler: put the new value into the form, submit it.
-std::string submit_on_change(const std::string& form, const std::string& newValue) {
-  return "javascript:document.forms['" + form + "'].elements['frimooption'].value=" + newValue +
-         ";document.forms['" + form + "'].submit();";
-}
+const char kWidgetValueField[] = "frimooption";
 }  // namespace
 
 YRWidgetN::YRWidgetN() = default;
@@ -55,57 +51,28 @@ void YRWidget_SelectN::Render() {
   YRXMLComplexElement* select = _control();
   if (select == nullptr) return;
   select->SetAttribute("onchange",
-                       submit_on_change(form, "this.options[this.options.selectedIndex].value"));
-  select->DeleteAllChildren();
-  for (const auto& [label, value] : _options) select->AppendChild(new YRHTML_option2(value, label));
-  Select(_selected);
+                       yr_submit_on_change(form, kWidgetValueField,
+                                           "this.options[this.options.selectedIndex].value"));
+  _options.Draw(select);
 }
 
 std::string YRWidget_SelectN::Select(const std::string& label) {
-  YRXMLComplexElement* select = _control();
-  if (select == nullptr) return _selected;
-  if (!_selected.empty()) {
-    if (YRXMLComplexElement* marked = select->FindByAttributeValue("selected", "selected")) {
-      marked->RemoveAttribute("selected");
-    }
-  }
-  const auto option = _options.find(label);
-  if (option == _options.end()) {
-    _selected.clear();
-    return "";
-  }
-  if (YRXMLComplexElement* chosen = select->FindByAttributeValue("value", option->second)) {
-    chosen->SetAttribute("selected", "selected");
-    _selected = label;
-  }
-  return _selected;
+  return _options.Select(_control(), label);
 }
 
 std::string YRWidget_SelectN::SelectByValue(const std::string& value) {
-  for (const auto& [label, optionValue] : _options) {
-    if (optionValue == value) {
-      Select(label);
-      return label;
-    }
-  }
-  return "";
+  return _options.SelectByValue(_control(), value);
 }
 
 void YRWidget_SelectN::AddOption(const std::string& label, const std::string& value) {
-  _options[label] = value;
-  if (YRXMLComplexElement* select = _control()) {
-    select->AppendChild(new YRHTML_option2(value, label));
-  }
+  _options.Add(_control(), label, value);
 }
 
 void YRWidget_SelectN::AddOptions(const std::map<std::string, std::string>& entries) {
   for (const auto& [label, value] : entries) AddOption(label, value);
 }
 
-void YRWidget_SelectN::ClearOptions() {
-  if (YRXMLComplexElement* select = _control()) select->DeleteAllChildren();
-  _options.clear();
-}
+void YRWidget_SelectN::ClearOptions() { _options.Clear(_control()); }
 
 YRWidget_InputTextN::YRWidget_InputTextN(const std::string& text) : _text(text) {}
 
@@ -114,7 +81,7 @@ void YRWidget_InputTextN::Render() {
   YRXMLComplexElement* input = _control();
   if (input == nullptr) return;
   input->SetAttribute("value", _text);
-  input->SetAttribute("onchange", submit_on_change(form, "this.value"));
+  input->SetAttribute("onchange", yr_submit_on_change(form, kWidgetValueField, "this.value"));
 }
 
 void YRWidget_InputTextN::SetText(const std::string& text) {

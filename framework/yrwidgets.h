@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/yrelementwatch.h"
+#include "framework/yrselectoptions.h"
 
 class YRHTMLStartKontextN;
 
@@ -51,12 +52,10 @@ class YRWidget_SelectN : public YRWidgetN {
   void AddOption(const std::string& label, const std::string& value);
   void AddOptions(const std::map<std::string, std::string>& entries);
   void ClearOptions();
-  std::string GetSelected() const { return _selected; }
+  std::string GetSelected() const { return _options.Selected(); }
 
  private:
-  /// Label -> value, drawn in label order.
-  std::map<std::string, std::string> _options;
-  std::string _selected;
+  YRSelectOptions _options;
 };
 
 class YRWidget_InputTextN : public YRWidgetN {

@@ -64,6 +64,11 @@ class YRContextWorkerObject : public YRHTML_Document2 {
                        const std::string& height, std::string& source,
                        std::unique_ptr<YRIFrameContent> provider, const std::string& title);
 
+  /// Gives every form the "sessionid" field, and turns the links whose href
+  /// is a handler's path without its "/" into command links that submit a
+  /// command form to it. An empty handler key throws std::out_of_range.
+  void BindCommandLinks();
+
   /// Request path -> the worker that answers it; not owned.
   std::map<std::string, YRContextWorkerObject*> handlers;
   /// Numbers the command forms of the page.

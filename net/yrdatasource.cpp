@@ -60,6 +60,11 @@ int32_t YRDataSourceRegistry::ResponseStatus(YRDataSourceID id) const {
   return found == _sources.end() ? 0 : found->second->Status();
 }
 
+bool YRDataSourceRegistry::DocumentTooLarge(YRDataSourceID id) const {
+  const auto found = _sources.find(id);
+  return found != _sources.end() && found->second->TooLarge();
+}
+
 namespace {
 
 /// Steps the source until it ends or its time is up; true when it completed

@@ -43,11 +43,11 @@ bool request_parts_unclean(const YRURL& url) {
   return false;
 }
 
-std::string document_limit_text() {
-  return "document larger than " + std::to_string(yrclient::kMaxDocumentBytes >> 20) + " MiB";
-}
-
 }  // namespace
+
+std::string yrclient::document_limit_text() {
+  return "document larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB";
+}
 
 YRDataSourceDescriptor::YRDataSourceDescriptor(YRDataSourceRegistry* registry,
                                                const std::string& urlText, int32_t direction,
@@ -299,7 +299,7 @@ bool YRDataSourceDescriptor::_take_framing(const std::string& header) {
       return false;
     }
     if (_would_exceed_document(*count)) {
-      _fail(document_limit_text());
+      _fail_too_large();
       return false;
     }
     _remaining = *count;
@@ -352,7 +352,7 @@ int32_t YRDataSourceDescriptor::_read_chunked_body(YRByteBuffer& buffer) {
       }
       // The trailer and the final empty line are not read.
       if (size == 0) return FollowRedirect();
-      if (_would_exceed_document(size)) return _fail(document_limit_text());
+      if (_would_exceed_document(size)) return _fail_too_large();
       _remaining = size + kLineEndBytes;
     }
     const uint32_t take = std::min(_remaining, _receive->Length());
@@ -398,7 +398,7 @@ int32_t YRDataSourceDescriptor::_read_multipart_body(YRByteBuffer& buffer) {
     const std::optional<uint32_t> count = client_decimal_number(*length);
     if (!count) return _fail("part Content-Length is not a number that fits");
     if (_would_exceed_document(uint64_t{*count} + kLengthPrefixBytes)) {
-      return _fail(document_limit_text());
+      return _fail_too_large();
     }
     // Each part reaches the caller as its length in 4 bytes, then its bytes.
     const uint32_t prefix = *count;
@@ -439,7 +439,7 @@ int32_t YRDataSourceDescriptor::_step_file(YRByteBuffer& buffer) {
   // A read that fails short of the end (a directory, an I/O error) would
   // otherwise never reach it.
   if (!_inputFile->eof() && !_inputFile->good()) return _fail("can't read the file");
-  if (_would_exceed_document(got)) return _fail(document_limit_text());
+  if (_would_exceed_document(got)) return _fail_too_large();
   _deliver(buffer, area.data(), got);
   return kProgress;
 }
@@ -481,6 +481,11 @@ void YRDataSourceDescriptor::_log(const std::string& text) {
   const size_t kept = std::min(room, entry.size());
   _exchangeLog.append(entry, 0, kept);
   _exchangeLogOmitted += entry.size() - kept;
+}
+
+int32_t YRDataSourceDescriptor::_fail_too_large() {
+  _tooLarge = true;
+  return _fail(yrclient::document_limit_text());
 }
 
 int32_t YRDataSourceDescriptor::_fail(const std::string& why) {

@@ -33,6 +33,9 @@ constexpr int32_t kMaxRedirects = 3;
 /// would otherwise make a log far larger than itself.
 constexpr uint32_t kMaxExchangeLogBytes = 64 * 1024;
 
+/// Why a document over kMaxDocumentBytes is refused.
+std::string document_limit_text();
+
 }  // namespace yrclient
 
 /// A connection a descriptor may hold besides its current one: the URL it
@@ -87,6 +90,8 @@ class YRDataSourceDescriptor {
   std::string TakeResult();
   /// The status of the last response header read; 0 before one, and for files.
   int32_t Status() const { return _status; }
+  /// True once the document was refused for exceeding kMaxDocumentBytes.
+  bool TooLarge() const { return _tooLarge; }
 
  private:
   enum Flag : uint32_t {
@@ -128,6 +133,8 @@ class YRDataSourceDescriptor {
   void _log(const std::string& text);
   /// Sets failed and logs why (also past the log's bound); gives kNothing.
   int32_t _fail(const std::string& why);
+  /// _fail for a document over kMaxDocumentBytes, noted for TooLarge.
+  int32_t _fail_too_large();
   bool _has(uint32_t flag) const { return (_flags & flag) != 0; }
 
   YRDataSourceRegistry* _registry;
@@ -150,6 +157,7 @@ class YRDataSourceDescriptor {
   uint64_t _exchangeLogOmitted = 0;
   // Body bytes (and part lengths) handed to callers so far.
   uint64_t _documentBytes = 0;
+  bool _tooLarge = false;
   // Why the current connection can bring nothing more; empty while it can.
   std::string _connectionEnded;
 };

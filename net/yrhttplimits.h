@@ -23,9 +23,12 @@ constexpr uint32_t kMaxUnreadInputBytes = 64 * 1024;
 /// Bounds of the idle time a request may ask for with "Keep-Alive".
 constexpr int32_t kMinKeepAliveSeconds = 1;
 constexpr int32_t kMaxKeepAliveSeconds = 86400;
-/// A file body is queued in pieces of this size, so a large file never sits
-/// in memory whole.
+/// A file body copied through the output (TLS, or a file no larger than
+/// this) goes in pieces of this size, so a large file never sits in memory whole.
 constexpr uint32_t kFileChunkBytes = 20480;
+/// A file body sent straight from the file goes in pieces of this size;
+/// between pieces the connection's next request may be read ahead.
+constexpr uint64_t kFileSendPieceBytes = 4 * 1024 * 1024;
 /// A CGI program running longer is killed with its process group.
 constexpr int32_t kCgiTimeLimitMs = 30000;
 /// CGI output beyond this is cut off (and the program killed).

@@ -1,6 +1,7 @@
 #include "net/yrinterface.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <map>
@@ -17,7 +18,9 @@
 #endif
 
 namespace {
-constexpr int32_t kListenBacklog = 16;
+// Connections waiting for the accept job; with fewer, a burst of browsers
+// overflows the queue and their connection attempts are retried after a second.
+constexpr int32_t kListenBacklog = SOMAXCONN;
 }
 
 YRInterfaceRecord::YRInterfaceRecord(const std::string& address_, uint32_t port_, uint32_t kind_)

@@ -47,13 +47,17 @@ void YRStandardIOBufferTCPIP::ReadTransport(void* buffer, uint32_t length, uint3
 
 void YRStandardIOBufferTCPIP::FlushTransport() {
   std::lock_guard<std::mutex> lock(outputMutex);
+  _write_output();
+}
+
+void YRStandardIOBufferTCPIP::_write_output(bool more) {
   auto lastProgress = std::chrono::steady_clock::now();
   while (output.Length() > 0 && !_flush_given_up(lastProgress)) {
     const int32_t writable = _socket->WaitWritable(yrnet::kFlushPollMs);
     uint32_t written = 0;
     const bool broken =
         writable < 0 ||
-        (writable > 0 && _socket->WriteAvailable(output.Data(), output.Length(), written) < 0);
+        (writable > 0 && _socket->WriteAvailable(output.Data(), output.Length(), written, more) < 0);
     if (broken) {
       closed = true;
       return;
@@ -62,6 +66,32 @@ void YRStandardIOBufferTCPIP::FlushTransport() {
     output.Consume(written);
     lastProgress = std::chrono::steady_clock::now();
   }
+}
+
+uint64_t YRStandardIOBufferTCPIP::SendFile(int32_t file, uint64_t offset, uint64_t count) {
+  std::lock_guard<std::mutex> lock(outputMutex);
+  // Without the hold-back, the header would leave alone and the body wait
+  // for its acknowledgement: 40 ms per answer with delayed acknowledgements.
+  _write_output(true);
+  if (closed || output.Length() > 0) return 0;
+  uint64_t sent = 0;
+  auto lastProgress = std::chrono::steady_clock::now();
+  while (sent < count && !_flush_given_up(lastProgress)) {
+    const int32_t writable = _socket->WaitWritable(yrnet::kFlushPollMs);
+    if (writable == 0) continue;
+    uint64_t written = 0;
+    const int32_t status =
+        writable < 0 ? -1 : _socket->SendFileAvailable(file, offset + sent, count - sent, written);
+    if (status < 0) {
+      closed = true;
+      break;
+    }
+    if (status == 3) continue;
+    if (written == 0) break;  // the file ended early
+    sent += written;
+    lastProgress = std::chrono::steady_clock::now();
+  }
+  return sent;
 }
 
 bool YRStandardIOBufferTCPIP::_flush_given_up(std::chrono::steady_clock::time_point lastProgress) {

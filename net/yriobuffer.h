@@ -27,6 +27,14 @@ class YRStandardIOBuffer {
   virtual void Flush() {}
   /// The mark that the connection is to be closed.
   virtual bool IsClosed() const { return closed; }
+  /// Whether SendFile can send a file's bytes straight from the file.
+  virtual bool SendsFiles() const { return false; }
+  /// Writes the pending output, then `count` bytes of the open file from
+  /// `offset`; gives how many of the file's bytes went. Fewer when the file
+  /// ends early or the connection is given up (it is then marked closed).
+  virtual uint64_t SendFile(int32_t /*file*/, uint64_t /*offset*/, uint64_t /*count*/) {
+    return 0;
+  }
 
   std::mutex inputMutex;
   std::mutex outputMutex;
@@ -55,6 +63,9 @@ class YRStandardIOBufferTCPIP : public YRStandardIOBuffer {
   /// shut down its sending side: then inputEnded is set).
   int32_t Receive() override;
   void Flush() override;
+  /// Plain TCP sends files with sendfile; the TLS connection copies.
+  bool SendsFiles() const override { return true; }
+  uint64_t SendFile(int32_t file, uint64_t offset, uint64_t count) override;
 
   /// One read of what is ready, waiting at most a millisecond.
   virtual void ReadTransport(void* buffer, uint32_t length, uint32_t& got);
@@ -72,6 +83,9 @@ class YRStandardIOBufferTCPIP : public YRStandardIOBuffer {
   /// deadline has passed or no byte went out since `lastProgress` for the
   /// socket's send time-out.
   bool _flush_given_up(std::chrono::steady_clock::time_point lastProgress);
+  /// FlushTransport's work; the caller holds the output mutex. With
+  /// `more`, the bytes are held back for what is sent next.
+  void _write_output(bool more = false);
 
  private:
   YRSocketIPvx* _socket;

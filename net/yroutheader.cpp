@@ -44,9 +44,9 @@ void merge_extra_fields(std::map<std::string, std::string>& fields,
 
 YRHTMLoutHeader::YRHTMLoutHeader() { Reset(nullptr); }
 
-YRHTMLoutHeader::~YRHTMLoutHeader() { yr_delete_kontext(_ownedContext); }
+YRHTMLoutHeader::~YRHTMLoutHeader() { delete _ownedContext; }
 
-void YRHTMLoutHeader::Reset(std::condition_variable* signal) {
+void YRHTMLoutHeader::Reset(std::shared_ptr<YRAnswerSignal> signal) {
   mimeVersion = "1.0";
   server = "tarnoxi/0.2.1";
   date = now_text();
@@ -60,14 +60,14 @@ void YRHTMLoutHeader::Reset(std::condition_variable* signal) {
   bodyInMemory = 0;
   state.store(0);
   bytesSent = 0;
-  yr_delete_kontext(_ownedContext);
+  delete _ownedContext;
   _ownedContext = nullptr;
   ids.clear();
   _created = 0;
   _createdText.clear();
   _dropList.clear();
   extraHeaderFields.clear();
-  completionSignal = signal;
+  completionSignal = std::move(signal);
 }
 
 std::string YRHTMLoutHeader::BuildHeader(int32_t code, const std::string& reason, int32_t length,
@@ -156,8 +156,8 @@ void YRHTMLoutHeader::SetCreated(int32_t flag, const std::string& text) {
 
 void YRHTMLoutHeader::AddDropId(const std::string& frimoid) { _dropList.push_back(frimoid); }
 
-void YRHTMLoutHeader::SetContext(YRHTMLStartKontext* kontext) {
+void YRHTMLoutHeader::SetContext(YRRequestContext* kontext) {
   if (kontext == _ownedContext) return;
-  if (kontext != nullptr) yr_delete_kontext(_ownedContext);
+  if (kontext != nullptr) delete _ownedContext;
   _ownedContext = kontext;
 }

@@ -5,17 +5,15 @@
 // BuildHeader is the one place where every response header is written.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-class YRHTMLStartKontext;
+#include "net/yrrequestcontext.h"
 
-/// Deletes a context through its virtual destructor; lives next to the
-/// context class, the only place that knows it whole.
-void yr_delete_kontext(YRHTMLStartKontext* kontext);
+struct YRAnswerSignal;
 
 class YRHTMLoutHeader {
  public:
@@ -27,7 +25,7 @@ class YRHTMLoutHeader {
 
   /// Empties the record for the next request (state 0); whoever completes
   /// the response notifies the given signal.
-  void Reset(std::condition_variable* completionSignal);
+  void Reset(std::shared_ptr<YRAnswerSignal> completionSignal);
   /// Writes status line, header fields, blank line and, for 301 to 303, the
   /// redirect body. A code of 0 means the status field; kind is a MIME id.
   std::string BuildHeader(int32_t code, const std::string& reason, int32_t length, int32_t kind,
@@ -46,8 +44,8 @@ class YRHTMLoutHeader {
   const std::vector<std::string>& DropIds() const { return _dropList; }
   /// Hands a context over; a different one already held is deleted. Null
   /// releases the held one without deleting it.
-  void SetContext(YRHTMLStartKontext* kontext);
-  YRHTMLStartKontext* Context() const { return _ownedContext; }
+  void SetContext(YRRequestContext* kontext);
+  YRRequestContext* Context() const { return _ownedContext; }
   const std::string& Body() const { return _body; }
   const std::string& RedirectTarget() const { return _redirectTarget; }
   int32_t Created() const { return _created; }
@@ -76,7 +74,8 @@ class YRHTMLoutHeader {
   std::map<std::string, int32_t> ids;
   /// Header fields given by a CGI program; "Name@n" sends "Name" once more.
   std::map<std::string, std::string> extraHeaderFields;
-  std::condition_variable* completionSignal = nullptr;
+  /// Woken when the state becomes 2 (yrresponsestate.h).
+  std::shared_ptr<YRAnswerSignal> completionSignal;
 
  private:
   /// 200 (or 201 once created is set) for a body held in memory.
@@ -84,7 +83,7 @@ class YRHTMLoutHeader {
 
   std::string _redirectTarget;
   std::string _body;
-  YRHTMLStartKontext* _ownedContext = nullptr;
+  YRRequestContext* _ownedContext = nullptr;
   int32_t _created = 0;
   std::string _createdText;
   std::vector<std::string> _dropList;

@@ -1,12 +1,15 @@
 // The sending half of the connection worker: takes a completed response,
 // settles its status and queues header and body in the connection's output.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 
 #include "foundation/yrlog.h"
 #include "foundation/yrstring.h"
-#include "framework/yrkontext.h"
 #include "model/yrnotfoundpage.h"
 #include "net/yrhttplimits.h"
 #include "net/yrworker.h"
@@ -43,7 +46,6 @@ std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::SendResponse() {
 
 std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::_take_response() {
   _write_access_log();
-  yrlog.Channel(8) << "HTML response (to question): " << _request.requestTarget << std::endl;
   // The keep-alive time counts from the answer, not from the dispatch: a
   // long-running answer must not find its connection timed out.
   _rearm_deadline();
@@ -62,7 +64,8 @@ std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::_take_response() {
 }
 
 void YRStandardWorkerObjectHTTP::_write_access_log() {
-  std::lock_guard<std::mutex> logLock(yrlog.Mutex());
+  // One statement: the channel takes the line whole, so lines of
+  // connections answered at once never mix.
   const std::string referer = trim_right(_request.referer, "\r\n");
   yrlog.Channel(4) << property_or(_properties, "host", "???") << " - "
                    << property_or(_properties, "protocol", "") << " - ["
@@ -97,16 +100,14 @@ void YRStandardWorkerObjectHTTP::_queue_header() {
     return;
   }
   if (_response.bodyInMemory == 0) {
-    _fileStream.reset();
+    _close_file();
     if (_response.status == 200) {
-      auto file = std::make_unique<std::ifstream>(_request.resolvedFile, std::ios::binary);
-      if (file->is_open()) {
-        _fileStream = std::move(file);
-        // Exactly what the header announced, whatever the file holds now.
-        _fileBytesLeft = static_cast<uint64_t>(std::max(0, _response.contentLength));
-      }
+      _file = open(_request.resolvedFile.c_str(), O_RDONLY | O_CLOEXEC);
+      // Exactly what the header announced, whatever the file holds now.
+      _fileOffset = 0;
+      _fileBytesLeft = static_cast<uint64_t>(std::max(0, _response.contentLength));
     }
-    if (!_fileStream) {
+    if (_file < 0) {
       if (_response.status == 200) _errorFlags |= kFileBodyBroken;
       _set_not_found_page(404);
     }
@@ -116,8 +117,13 @@ void YRStandardWorkerObjectHTTP::_queue_header() {
 }
 
 void YRStandardWorkerObjectHTTP::_queue_body() {
-  if (_fileStream) {
-    _queue_file_chunk();
+  if (_file >= 0) {
+    // A small file costs fewer calls copied behind its header.
+    if (_connection->SendsFiles() && _response.contentLength > int32_t{yrhttp::kFileChunkBytes}) {
+      _send_file_piece();
+    } else {
+      _copy_file_piece();
+    }
     return;
   }
   std::lock_guard<std::mutex> outputLock(_connection->outputMutex);
@@ -131,24 +137,46 @@ void YRStandardWorkerObjectHTTP::_queue_body() {
 
 // One piece per call: the manage request job flushes it before the next, so
 // the output never holds more than a piece of the file.
-void YRStandardWorkerObjectHTTP::_queue_file_chunk() {
+void YRStandardWorkerObjectHTTP::_copy_file_piece() {
   std::lock_guard<std::mutex> outputLock(_connection->outputMutex);
-  const uint32_t wanted =
-      static_cast<uint32_t>(std::min<uint64_t>(_fileBytesLeft, yrhttp::kFileChunkBytes));
+  const uint64_t wanted = std::min<uint64_t>(_fileBytesLeft, yrhttp::kFileChunkBytes);
   if (_chunk.size() < yrhttp::kFileChunkBytes) _chunk.resize(yrhttp::kFileChunkBytes);
-  _fileStream->read(_chunk.data(), wanted);
-  const auto got = static_cast<uint32_t>(_fileStream->gcount());
-  _connection->output.WriteChars(_chunk.data(), got);
+  ssize_t got;
+  do {
+    got = pread(_file, _chunk.data(), wanted, static_cast<off_t>(_fileOffset));
+  } while (got < 0 && errno == EINTR);
+  const uint64_t copied = got > 0 ? static_cast<uint64_t>(got) : 0;
+  _connection->output.WriteChars(_chunk.data(), static_cast<uint32_t>(copied));
+  _file_piece_sent(wanted, copied);
+}
+
+// Called under the state mutex: the next request's answer cannot be queued
+// before this one's body has gone out.
+void YRStandardWorkerObjectHTTP::_send_file_piece() {
+  const uint64_t wanted = std::min(_fileBytesLeft, yrhttp::kFileSendPieceBytes);
+  _file_piece_sent(wanted, _connection->SendFile(_file, _fileOffset, wanted));
+}
+
+void YRStandardWorkerObjectHTTP::_file_piece_sent(uint64_t wanted, uint64_t got) {
+  _fileOffset += got;
   _fileBytesLeft -= got;
   _rearm_deadline();
   if (got < wanted) {
-    // Shorter than announced: the length in the header cannot be kept.
-    yrlog.Channel(1) << "file shorter than announced: " << _request.resolvedFile << std::endl;
+    // Shorter than announced (or the peer is gone): the length in the
+    // header cannot be kept.
+    if (!_connection->closed) {
+      yrlog.Channel(1) << "file shorter than announced: " << _request.resolvedFile << std::endl;
+    }
     _errorFlags |= kFileBodyBroken;
     _fileBytesLeft = 0;
   }
   if (_fileBytesLeft == 0) {
-    _fileStream.reset();
+    _close_file();
     _state = State::Idle;
   }
+}
+
+void YRStandardWorkerObjectHTTP::_close_file() {
+  if (_file >= 0) close(_file);
+  _file = -1;
 }

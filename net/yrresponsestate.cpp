@@ -1,13 +1,24 @@
 #include "net/yrresponsestate.h"
 
-void yr_begin_response(YRHTMLoutHeader& response) {
-  response.state.store(1);
-  if (response.completionSignal != nullptr) response.completionSignal->notify_all();
-}
+#include <memory>
+
+void yr_begin_response(YRHTMLoutHeader& response) { response.state.store(1); }
 
 void yr_complete_response(YRHTMLoutHeader& response) {
-  // The waiter polls the state every millisecond, so waking it first only
-  // costs a poll, while touching the signal after the store could outlive it.
-  if (response.completionSignal != nullptr) response.completionSignal->notify_all();
-  response.state.store(2);
+  const std::shared_ptr<YRAnswerSignal> signal = response.completionSignal;
+  if (signal == nullptr) {
+    response.state.store(2);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(signal->mutex);
+    response.state.store(2);
+  }
+  signal->changed.notify_all();
+}
+
+void yr_wait_for_response(YRAnswerSignal& signal, const YRHTMLoutHeader& response,
+                          const std::atomic<bool>& stopping) {
+  std::unique_lock<std::mutex> lock(signal.mutex);
+  signal.changed.wait(lock, [&] { return response.state.load() == 2 || stopping.load(); });
 }

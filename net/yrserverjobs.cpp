@@ -1,18 +1,16 @@
 #include "net/yrserverjobs.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <iostream>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "foundation/yrlog.h"
 #include "foundation/yrtime.h"
 #include "framework/yrstartkontext.h"
 #include "net/yrapplication.h"
 #include "net/yrinterface.h"
+#include "net/yrresponsestate.h"
 #include "net/yrworker.h"
 
 namespace {
@@ -25,10 +23,6 @@ constexpr uint64_t kBindRetryMs = 5000;
 constexpr int32_t kAcceptWaitMs = 500;
 /// How often idle contexts are looked for.
 constexpr uint64_t kSweepIntervalMs = 1000;
-/// The answering context wakes the manage request job; these bound its wait
-/// when a wake-up comes just before the answer is marked ready.
-constexpr std::chrono::milliseconds kFirstAnswerWait{1};
-constexpr std::chrono::milliseconds kLongestAnswerWait{10};
 
 YRSorvekJobAtttributes job_attributes(const std::string& name) {
   YRSorvekJobAtttributes attributes;
@@ -45,9 +39,10 @@ struct ConnectionJobs {
 
   YRFrimoApplication* const application;
   YRStandardWorkerObjectHTTP* const worker;
-  std::mutex waitMutex;
-  std::condition_variable completion;
-  /// Set when the scheduler stops the manage request job.
+  /// The worker's response record wakes the manage request job through it.
+  const std::shared_ptr<YRAnswerSignal> answered = std::make_shared<YRAnswerSignal>();
+  /// Set, under the answer signal's mutex, when the scheduler stops the
+  /// manage request job.
   std::atomic<bool> stopping{false};
   /// Set when the scheduler stops the manage job.
   std::atomic<bool> manageStopping{false};
@@ -118,7 +113,7 @@ void run_manage(const std::shared_ptr<ConnectionJobs>& connection) {
       if (worker->Receive() == 0) continue;
       bool complete = false;
       std::unique_ptr<YRWorkerResult> result =
-          worker->ReadRequest(complete, &connection->completion);
+          worker->ReadRequest(complete, connection->answered);
       if (!complete) continue;
       const std::string frimoid = result ? result->frimoid : std::string();
       result.reset();
@@ -129,7 +124,6 @@ void run_manage(const std::shared_ptr<ConnectionJobs>& connection) {
       break;
     }
   }
-  connection->completion.notify_all();
   connection->Release();
 }
 
@@ -160,8 +154,6 @@ Next next_step(ConnectionJobs& connection, bool& last) {
 
 void run_manage_request(const std::shared_ptr<ConnectionJobs>& connection) {
   YRStandardWorkerObjectHTTP* worker = connection->worker;
-  std::chrono::milliseconds wait = kFirstAnswerWait;
-  bool woken = false;
   for (;;) {
     bool last = false;
     Next next = Next::End;
@@ -178,20 +170,10 @@ void run_manage_request(const std::shared_ptr<ConnectionJobs>& connection) {
     }
     switch (next) {
       case Next::Again:
-        wait = kFirstAnswerWait;
         continue;
-      case Next::Wait: {
-        if (woken) {
-          // The context wakes us just before it marks the answer ready.
-          woken = false;
-          std::this_thread::yield();
-          continue;
-        }
-        std::unique_lock<std::mutex> lock(connection->waitMutex);
-        woken = connection->completion.wait_for(lock, wait) == std::cv_status::no_timeout;
-        wait = woken ? kFirstAnswerWait : std::min(wait * 2, kLongestAnswerWait);
+      case Next::Wait:
+        yr_wait_for_response(*connection->answered, worker->Response(), connection->stopping);
         continue;
-      }
       case Next::End:
         if (last) connection->DeleteWorker();
         return;
@@ -206,9 +188,12 @@ void add_manage_request_job(const std::shared_ptr<ConnectionJobs>& connection) {
   std::weak_ptr<ConnectionJobs> watched = connection;
   attributes._jo_stop = [watched] {
     if (auto connection = watched.lock()) {
-      connection->stopping = true;
+      {
+        std::lock_guard<std::mutex> lock(connection->answered->mutex);
+        connection->stopping = true;
+      }
+      connection->answered->changed.notify_all();
       connection->EndConnection();
-      connection->completion.notify_all();
     }
   };
   connection->application->GetScheduler()->AddJob(

@@ -3,7 +3,9 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -217,13 +219,34 @@ int32_t YRSocketIPvx::Write(const void* bytes, uint32_t length, uint32_t& writte
   return written == length ? 0 : 3;
 }
 
-int32_t YRSocketIPvx::WriteAvailable(const void* bytes, uint32_t length, uint32_t& written) {
+int32_t YRSocketIPvx::WriteAvailable(const void* bytes, uint32_t length, uint32_t& written,
+                                     bool more) {
   written = 0;
   if (_descriptor1 < 0) return -1;
-  const ssize_t sent = _send(bytes, length, MSG_DONTWAIT);
+  const ssize_t sent = _send(bytes, length, MSG_DONTWAIT | (more ? MSG_MORE : 0));
   if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 3 : -1;
   written = static_cast<uint32_t>(sent);
   return written == length ? 0 : 3;
+}
+
+int32_t YRSocketIPvx::SendFileAvailable(int32_t file, uint64_t offset, uint64_t count,
+                                        uint64_t& written) {
+  written = 0;
+  if (_descriptor1 < 0) return -1;
+  // sendfile has no "don't wait" flag: the socket waits for nothing only
+  // for this call.
+  const int flags = fcntl(_descriptor1, F_GETFL);
+  if (flags < 0 || fcntl(_descriptor1, F_SETFL, flags | O_NONBLOCK) < 0) return -1;
+  off_t position = static_cast<off_t>(offset);
+  ssize_t sent;
+  do {
+    sent = sendfile(_descriptor1, file, &position, count);
+  } while (sent < 0 && errno == EINTR);
+  const int sendError = errno;
+  fcntl(_descriptor1, F_SETFL, flags);
+  if (sent < 0) return sendError == EAGAIN || sendError == EWOULDBLOCK ? 3 : -1;
+  written = static_cast<uint64_t>(sent);
+  return 0;
 }
 
 int32_t YRSocketIPvx::Read(void* buffer, uint32_t length, uint32_t& got) {

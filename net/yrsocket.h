@@ -46,7 +46,15 @@ class YRSocketIPvx {
   virtual int32_t Write(const void* bytes, uint32_t length, uint32_t& written);
   /// Writes what the connection takes now, without waiting: 0 when all of it
   /// went, 3 when part or nothing did, -1 when the connection is broken.
-  int32_t WriteAvailable(const void* bytes, uint32_t length, uint32_t& written);
+  /// With `more`, the bytes wait briefly for what follows (a file's body),
+  /// so that both leave in full packets.
+  int32_t WriteAvailable(const void* bytes, uint32_t length, uint32_t& written,
+                         bool more = false);
+  /// Sends what the connection takes now of `count` bytes of the file from
+  /// `offset`, without copying them through the process: 0 with `written`
+  /// bytes sent (none at the file's end), 3 when the connection takes
+  /// nothing now, -1 when the connection or the file is broken.
+  int32_t SendFileAvailable(int32_t file, uint64_t offset, uint64_t count, uint64_t& written);
   /// One read; 0 bytes means the peer closed or the read failed (logged on
   /// channel 1). Gives 0.
   virtual int32_t Read(void* buffer, uint32_t length, uint32_t& got);

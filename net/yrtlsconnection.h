@@ -63,6 +63,8 @@ class YRStandardIOBufferTCPIP_SSL2 : public YRStandardIOBufferTCPIP {
   /// marked closed, as is one whose deadline passes or that takes no byte for
   /// the send time-out. Sends nothing before the handshake is done.
   void FlushTransport() override;
+  /// File bodies go through the buffers, to be encrypted.
+  bool SendsFiles() const override { return false; }
 
   bool IsHandshakeDone() const { return _handshakeDone; }
 

@@ -8,7 +8,6 @@
 #include "foundation/yrlog.h"
 #include "foundation/yrstring.h"
 #include "foundation/yrtime.h"
-#include "framework/yrkontext.h"
 #include "net/yrformdata.h"
 #include "net/yrhttplimits.h"
 #include "net/yrresponsestate.h"
@@ -45,8 +44,8 @@ YRStandardWorkerObject::YRStandardWorkerObject(YRStandardIOBuffer* connection)
 
 YRStandardWorkerObject::~YRStandardWorkerObject() { delete _connection; }
 
-std::unique_ptr<YRWorkerResult> YRStandardWorkerObject::ReadRequest(bool& complete,
-                                                                    std::condition_variable*) {
+std::unique_ptr<YRWorkerResult> YRStandardWorkerObject::ReadRequest(
+    bool& complete, const std::shared_ptr<YRAnswerSignal>&) {
   complete = false;
   return nullptr;
 }
@@ -61,7 +60,7 @@ YRStandardWorkerObjectHTTP::YRStandardWorkerObjectHTTP(
     YRStandardIOBuffer* connection, std::map<std::string, std::string> properties)
     : YRStandardWorkerObject(connection), _properties(std::move(properties)) {}
 
-YRStandardWorkerObjectHTTP::~YRStandardWorkerObjectHTTP() = default;
+YRStandardWorkerObjectHTTP::~YRStandardWorkerObjectHTTP() { _close_file(); }
 
 bool YRStandardWorkerObjectHTTP::IsIdle() {
   std::lock_guard<std::mutex> lock(_stateMutex);
@@ -121,7 +120,7 @@ bool YRStandardWorkerObjectHTTP::_holds_next_request() {
 }
 
 std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::ReadRequest(
-    bool& complete, std::condition_variable* completionSignal) {
+    bool& complete, const std::shared_ptr<YRAnswerSignal>& completionSignal) {
   complete = false;
   std::unique_ptr<YRWorkerResult> result;
   std::lock_guard<std::mutex> stateLock(_stateMutex);
@@ -148,7 +147,7 @@ std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::ReadRequest(
 }
 
 void YRStandardWorkerObjectHTTP::_begin_request(uint32_t inputLength,
-                                                std::condition_variable* completionSignal) {
+                                                const std::shared_ptr<YRAnswerSignal>& completionSignal) {
   _rawHeader.clear();
   _state = State::ReadingHeader;
   _bodyLeft = 0;
@@ -329,7 +328,7 @@ void YRStandardWorkerObjectHTTP::_rearm_deadline() {
   _connection->deadline = now_seconds() + _request.keepAliveSeconds;
 }
 
-int32_t YRStandardWorkerObjectHTTP::Dispatch(YRHTMLStartKontext* context, bool toContext) {
+int32_t YRStandardWorkerObjectHTTP::Dispatch(YRRequestContext* context, bool toContext) {
   std::lock_guard<std::mutex> lock(_stateMutex);
   if (_state != State::Complete) return 0;
   _rearm_deadline();
@@ -337,16 +336,13 @@ int32_t YRStandardWorkerObjectHTTP::Dispatch(YRHTMLStartKontext* context, bool t
   if (answered) {
     _request.dispatched = true;
     if (_request.method == "GET") {
-      yrlog.Channel(5) << "GET" << std::endl;
       _request.methodCode = 0;
       _request.ParseQuery();
       context->HTMLGetIN(_request, _response);
     } else if (_request.method == "POST") {
-      yrlog.Channel(5) << "POST" << std::endl;
       _request.methodCode = 1;
       context->HTMLPostIN(_request, _response);
     } else {
-      yrlog.Channel(5) << "FRIMO" << std::endl;
       _request.methodCode = 3;
       context->HTMLFrimoIN(_request, _response);
     }

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,9 +16,10 @@
 #include "net/yrinheader.h"
 #include "net/yriobuffer.h"
 #include "net/yroutheader.h"
+#include "net/yrresponsestate.h"
 #include "net/yrworkerresult.h"
 
-class YRHTMLStartKontext;
+#include "net/yrrequestcontext.h"
 
 /// The interface the server jobs see; owns the connection.
 class YRStandardWorkerObject {
@@ -33,15 +33,15 @@ class YRStandardWorkerObject {
   /// One step of sending; a result only when a response has just been taken.
   virtual std::unique_ptr<YRWorkerResult> SendResponse() { return nullptr; }
   /// Hands a complete request to the context (or answers 404 without one).
-  virtual int32_t Dispatch(YRHTMLStartKontext*, bool) { return 0; }
+  virtual int32_t Dispatch(YRRequestContext*, bool) { return 0; }
   /// No request in progress.
   virtual bool IsIdle() { return false; }
   virtual std::unique_ptr<YRWorkerResult> Send() { return SendResponse(); }
   /// Reads what the input holds; complete tells whether a request waits for
   /// dispatch. A result only for a request that carries "frimoid".
   virtual std::unique_ptr<YRWorkerResult> ReadRequest(bool& complete,
-                                                      std::condition_variable* completionSignal);
-  virtual int32_t DispatchTo(YRHTMLStartKontext* context, bool toContext) {
+                                                      const std::shared_ptr<YRAnswerSignal>& completionSignal);
+  virtual int32_t DispatchTo(YRRequestContext* context, bool toContext) {
     return Dispatch(context, toContext);
   }
   /// 1 when there is something to read, 0 when nothing arrived; throws when
@@ -99,10 +99,10 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   ~YRStandardWorkerObjectHTTP() override;
 
   std::unique_ptr<YRWorkerResult> SendResponse() override;
-  int32_t Dispatch(YRHTMLStartKontext* context, bool toContext) override;
+  int32_t Dispatch(YRRequestContext* context, bool toContext) override;
   bool IsIdle() override;
   std::unique_ptr<YRWorkerResult> ReadRequest(bool& complete,
-                                              std::condition_variable* completionSignal) override;
+                                              const std::shared_ptr<YRAnswerSignal>& completionSignal) override;
   /// Also reports a following request that is already buffered, so it is
   /// read without waiting for more bytes. While an answer is pending it
   /// reads ahead only up to the next request's header (or 64 KiB), then waits
@@ -126,7 +126,7 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   bool _answer_pending() const;
   /// The input holds the next request's header, or as much as is read ahead.
   bool _holds_next_request();
-  void _begin_request(uint32_t inputLength, std::condition_variable* completionSignal);
+  void _begin_request(uint32_t inputLength, const std::shared_ptr<YRAnswerSignal>& completionSignal);
   void _find_header_end(YRByteBuffer& input);
   State _parse_header(const std::string& rawHeader, std::string& separator);
   void _parse_request_line(const std::string& line);
@@ -142,7 +142,13 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   void _settle_status();
   void _queue_header();
   void _queue_body();
-  void _queue_file_chunk();
+  /// The open file's next piece: through the output (TLS), or straight
+  /// from the file to the socket.
+  void _copy_file_piece();
+  void _send_file_piece();
+  /// After a piece: the file is done when nothing is left or it ended early.
+  void _file_piece_sent(uint64_t wanted, uint64_t got);
+  void _close_file();
   void _set_not_found_page(int32_t code);
 
   State _state = State::Idle;
@@ -157,7 +163,9 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   int32_t _refusedStatus = 0;
   uint32_t _refusedFlag = 0;
   std::string _rawHeader;
-  std::unique_ptr<std::ifstream> _fileStream;
+  /// The file being sent as the body, or -1.
+  int32_t _file = -1;
+  uint64_t _fileOffset = 0;
   uint64_t _fileBytesLeft = 0;
   std::vector<char> _chunk;
   std::mutex _stateMutex;

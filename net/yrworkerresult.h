@@ -9,21 +9,20 @@
 
 #include "net/yroutheader.h"
 
-class YRHTMLStartKontext;
 
 struct YRWorkerResult {
   YRWorkerResult() = default;
   YRWorkerResult(const YRWorkerResult&) = delete;
   YRWorkerResult& operator=(const YRWorkerResult&) = delete;
   /// Deletes a context that nobody has taken over.
-  ~YRWorkerResult() { yr_delete_kontext(context); }
+  ~YRWorkerResult() { delete context; }
 
   /// The request's "frimoid" parameter (may be empty).
   std::string frimoid;
   /// Frimoids under which the context below is to be registered.
   std::map<std::string, int32_t> ids;
   /// A context handed over by the response; owned until taken (set to null).
-  YRHTMLStartKontext* context = nullptr;
+  YRRequestContext* context = nullptr;
   /// Frimoids to remove from the registry.
   std::vector<std::string> dropList;
 };

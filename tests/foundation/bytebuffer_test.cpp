@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -205,4 +206,23 @@ TEST(ByteBuffer, MatchesStringModel) {
       ASSERT_EQ(buffer.Data()[buffer.Length()], '\0');
     }
   }
+}
+
+// Guards: growing by a fixed step made a 16 MiB fetch, appended a read at a
+// time, copy its bytes once per few steps: quadratic. Doubling copies each
+// byte a few times in all; bounded by this thread's CPU time, not the clock.
+TEST(ByteBuffer, ManySmallAppendsCostLinearTime) {
+  const auto cpu_seconds = [] {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + used.tv_nsec / 1e9;
+  };
+  const std::string piece(64, 'p');
+  const double start = cpu_seconds();
+  YRByteBuffer buffer(64);
+  for (uint32_t i = 0; i < (16u << 20) / 64; ++i) write_text(buffer, piece);
+  EXPECT_LT(cpu_seconds() - start, 2.0);
+  EXPECT_EQ(buffer.Length(), 16u << 20);
+  EXPECT_EQ(buffer.CStr()[buffer.Length() - 1], 'p');
+  EXPECT_EQ(buffer.CStr()[buffer.Length()], '\0');
 }

@@ -382,7 +382,10 @@ TEST(SchedulerThreads, ManyThreadsAddingZeroDelayRepeatsAllRun) {
     });
   }
   for (std::thread& adder : adders) adder.join();
-  ASSERT_TRUE(WaitUntil([&] { return runs == kAdders * kJobsPerAdder * kRunsPerJob; }));
+  // 1,600 runs on threads of their own: slow under ThreadSanitizer on a
+  // loaded machine, and a lost run never arrives however long we wait.
+  ASSERT_TRUE(WaitUntil([&] { return runs == kAdders * kJobsPerAdder * kRunsPerJob; },
+                        std::chrono::seconds(120)));
   scheduler.Stop();
   EXPECT_EQ(runs, kAdders * kJobsPerAdder * kRunsPerJob);
   EXPECT_EQ(wrongCounts, 0);

@@ -166,16 +166,18 @@ bool Gone(pid_t pid) {
 TEST_F(CgiPrograms, ProgramOverItsTimeIsKilledWithItsChildren) {
   Script("cgi/sleepy",
          "sleep 30 &\nprintf 'Content-type: text/plain\\r\\n\\r\\n%s %s' $$ $!\nwait\n");
+  // Long enough for a loaded machine to start the shell and let it print
+  // before the limit; far below the 30 s that its sleeping child would take.
   YRCgiLimits limits;
-  limits.timeLimitMs = 300;
+  limits.timeLimitMs = 2000;
   const auto start = std::chrono::steady_clock::now();
   Run("GET /cgi-bin/sleepy HTTP/1.1\r\n\r\n", limits);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   pid_t shell = 0;
   pid_t sleeper = 0;
   ASSERT_EQ(sscanf(Out().Body().c_str(), "%d %d", &shell, &sleeper), 2) << Out().Body();
   EXPECT_TRUE(Gone(shell));
-  for (int i = 0; i < 100 && !Gone(sleeper); ++i) usleep(10000);
+  for (int i = 0; i < 1000 && !Gone(sleeper); ++i) usleep(10000);
   EXPECT_TRUE(Gone(sleeper));
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <chrono>
 #include <memory>
@@ -168,3 +171,49 @@ TEST(IOBuffer, FlushToPeerThatDoesNotReadEndsAtTheDeadline) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads from the client's side until `size` bytes came or nothing more does.
+std::string client_reads(LoopbackPair& pair, size_t size) {
+  std::string received;
+  char buffer[65536];
+  while (received.size() < size && pair.client->PollConnection(2000) > 0) {
+    uint32_t got = 0;
+    pair.client->Read(buffer, sizeof(buffer), got);
+    if (got == 0) break;
+    received.append(buffer, got);
+  }
+  return received;
+}
+
+}  // namespace
+
+// A file body goes from the file to the socket after the queued header, in
+// order; a file shorter than asked for gives what it has.
+TEST(IOBuffer, SendFileFollowsThePendingOutput) {
+  char path[] = "/tmp/yrsendfileXXXXXX";
+  const int file = mkstemp(path);
+  ASSERT_GE(file, 0);
+  std::string content(3 * 1024 * 1024, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 31 + i / 977);
+  ASSERT_EQ(write(file, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+
+  Connection c;
+  ASSERT_TRUE(c.io.SendsFiles());
+  c.io.output.WriteChars("header\n", 7);
+  uint64_t sent = 0;
+  std::string received;
+  std::thread reader([&] { received = client_reads(c.pair, 7 + content.size() - 10); });
+  sent = c.io.SendFile(file, 10, content.size() - 10);
+  reader.join();
+  EXPECT_EQ(sent, content.size() - 10);
+  EXPECT_EQ(c.io.output.Length(), 0u);
+  EXPECT_TRUE(received == "header\n" + content.substr(10)) << received.size() << " bytes";
+
+  EXPECT_EQ(c.io.SendFile(file, content.size() - 5, 100), 5u);  // the file ends first
+  EXPECT_EQ(client_reads(c.pair, 5), content.substr(content.size() - 5));
+  EXPECT_FALSE(c.io.IsClosed());
+  close(file);
+  unlink(path);
+}

@@ -57,6 +57,8 @@ FakeHttpServer::FakeHttpServer(std::vector<FakeAnswer> answers) : _answers(std::
 
 FakeHttpServer::~FakeHttpServer() {
   _stop = true;
+  // Wakes a wait for a connection that is not coming.
+  shutdown(_listener, SHUT_RDWR);
   _thread.join();
   for (int32_t client : _openClients) close(client);
   close(_listener);

@@ -33,7 +33,7 @@ void WorkerDriver::Serve(int answers, int timeoutMs) {
     try {
       if (worker->Receive() == 0) continue;
       bool complete = false;
-      auto read = worker->ReadRequest(complete, &_signal);
+      auto read = worker->ReadRequest(complete, _signal);
       if (read) frimoids.push_back(read->frimoid);
       if (!complete) continue;
     } catch (const std::exception&) {
@@ -45,8 +45,12 @@ void WorkerDriver::Serve(int answers, int timeoutMs) {
       if (taken) results.push_back(std::move(taken));
       worker->Flush();
       if (worker->IsFinished() || worker->IsIdle() || Clock::now() >= deadline) break;
-      std::unique_lock<std::mutex> lock(_waitMutex);
-      _signal.wait_for(lock, std::chrono::milliseconds(1));
+      // Sending goes on by itself; only a pending answer is waited for.
+      if (worker->CurrentState() == YRStandardWorkerObjectHTTP::State::Dispatched) {
+        std::unique_lock<std::mutex> lock(_signal->mutex);
+        _signal->changed.wait_until(lock, deadline,
+                                    [this] { return worker->Response().state.load() == 2; });
+      }
     }
     ++sent;
   }

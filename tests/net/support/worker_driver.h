@@ -3,7 +3,6 @@
 // request jobs do, on the test's thread, and a context whose answers the
 // test scripts.
 
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "foundation/yrscheduler.h"
 #include "framework/yrkontext.h"
 #include "net/support/socketpair_connection.h"
+#include "net/yrresponsestate.h"
 #include "net/yrworker.h"
 
 /// A context that answers every method with the test's function.
@@ -53,8 +53,7 @@ class WorkerDriver {
 
  private:
   YRHTMLStartKontext* _context;
-  std::mutex _waitMutex;
-  std::condition_variable _signal;
+  std::shared_ptr<YRAnswerSignal> _signal = std::make_shared<YRAnswerSignal>();
 };
 
 /// The header text of a response (up to the blank line) and its body.

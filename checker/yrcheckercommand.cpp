@@ -1,0 +1,98 @@
+#include "checker/yrcheckercommand.h"
+
+#include <iostream>
+
+#include "checker/yrcheckeranalysis.h"
+#include "checker/yrcheckerfetch.h"
+#include "checker/yrcheckerlimits.h"
+#include "framework/yrstartkontext.h"
+#include "model/yrhtmlpage.h"
+#include "parser/yrparsemessages.h"
+
+namespace {
+
+YRXMLComplexElement* element_with_id(YRXMLComplexElement* body, const std::string& id) {
+  return body != nullptr ? body->FindByAttributeValue("id", id) : nullptr;
+}
+
+std::string parameter(const YRHTMLinHeader& in, std::string name, bool& present) {
+  std::string value;
+  present = in.GetParameter(name, value);
+  return value;
+}
+
+YRCheckInput take_address(YRXMLComplexElement* body, std::string& lastSource,
+                          bool& lastSourceIsUrl, const YRHTMLinHeader& in) {
+  YRCheckInput input;
+  bool present = false;
+  const std::string typed = parameter(in, "urltext", present);
+  if (present) {
+    std::cout << "URL: http://" << typed << std::endl;
+    // The box keeps what the user typed.
+    if (YRXMLComplexElement* box = element_with_id(body, "idurltext")) {
+      box->SetAttribute("value", escape_markup(typed));
+    }
+    input.address = "http://" + typed;
+  }
+  const std::string named = parameter(in, "htmlfile", present);
+  if (present) input.address = named;
+  if (input.address.empty()) return input;
+
+  YRFetchedDocument fetched = fetch_document(input.address);
+  if (fetched.loaded) {
+    lastSource = input.address;
+    lastSourceIsUrl = true;
+  }
+  input.content = std::move(fetched.content);
+  input.exchangeLog = std::move(fetched.exchangeLog);
+  input.refusal = std::move(fetched.refusal);
+  return input;
+}
+
+YRCheckInput take_upload(std::string& lastSource, bool& lastSourceIsUrl,
+                         const YRHTMLinHeader& in) {
+  YRCheckInput input;
+  bool present = false;
+  input.content = parameter(in, "htmlfile", present);
+  input.address = parameter(in, "htmlfile.filename", present);
+  std::cout << "urlx: " << input.address << std::endl;
+  if (input.content.size() > yrchecker::kMaxDocumentBytes) {
+    input.content.clear();
+    input.refusal = yrclient::document_limit_text();
+    return input;
+  }
+  lastSource = input.content;
+  lastSourceIsUrl = false;
+  return input;
+}
+
+/// The uploaded document, for the page's frame. The sandbox policy keeps its
+/// scripts from running even where the document is opened on its own.
+void answer_uploaded_document(YRHTMLoutHeader& out, const std::string& lastSource) {
+  out.extraHeaderFields["Content-Security-Policy"] = "sandbox";
+  out.SetContent(lastSource);
+}
+
+}  // namespace
+
+void run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
+                         bool& lastSourceIsUrl, YRHTMLinHeader& in, YRHTMLoutHeader& out,
+                         const std::string& command) {
+  if (command == "/kolvey-localfile.html") {
+    answer_uploaded_document(out, lastSource);
+    return;
+  }
+  YRXMLComplexElement* body = page.CurrentPage() != nullptr ? page.CurrentPage()->Body() : nullptr;
+  YRCheckInput input;
+  if (command == "loadurl") {
+    input = take_address(body, lastSource, lastSourceIsUrl, in);
+  } else if (command == "loadfile") {
+    input = take_upload(lastSource, lastSourceIsUrl, in);
+  }
+  if (YRXMLComplexElement* area = element_with_id(body, "cifrmdsply")) {
+    const std::string frameSource =
+        lastSourceIsUrl ? lastSource : "kolvey-localfile.html?frimoid=" + page.GetFrimoID();
+    rebuild_analysis_area(*body, *area, frameSource, input);
+  }
+  out.SetContent(page.PageText());
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Bounds of one check, each with its reason.
+
+#include <cstdint>
+
+#include "net/yrhttpclient.h"
+
+namespace yrchecker {
+
+/// A fetch that has not ended after this many whole seconds is checked with
+/// what has arrived, so one slow server cannot hold the page for longer.
+constexpr int64_t kFetchSeconds = 39;
+/// The largest document checked, fetched or uploaded: it is held in memory
+/// several times over while it is parsed and written back.
+constexpr uint32_t kMaxDocumentBytes = yrclient::kMaxDocumentBytes;
+/// Only this many first bytes decide whether a text is HTML.
+constexpr uint32_t kHtmlMarkerWindow = 2000;
+
+}  // namespace yrchecker

@@ -1,0 +1,88 @@
+#include "checker/yrdocumentcheck.h"
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "checker/yrcheckergrammars.h"
+#include "checker/yrcheckerresult.h"
+#include "checker/yrfailuredisplay.h"
+#include "foundation/yrexception.h"
+#include "foundation/yrstring.h"
+#include "model/yrhtmlelements.h"
+#include "parser/yrdtdparser.h"
+#include "parser/yrreoutput.h"
+
+namespace {
+
+void replace_result_line(YRXMLComplexElement& body, const std::string& text) {
+  auto* line = new YRHTML_span2();
+  line->AddChild(new YRHTML_text2(text));
+  body.ReplaceOrAppendChild(line, "id", "ctildrslt");
+}
+
+/// A failure without a position: the exchange, the message and what was written so far.
+void append_failure(YRXMLComplexElement& block, const YRCheckInput& input,
+                    const std::string& message, const std::string& written) {
+  block.AddChild(new YRHTML_text2(escape_angles(input.exchangeLog)));
+  block.AddChild(new YRHTML_text2("<hr/>"));
+  block.AddChild(new YRHTML_text2(escape_angles(message)));
+  block.AddChild(new YRHTML_text2(written));
+}
+
+void parse_and_show(YRXMLComplexElement& body, YRXMLComplexElement& block,
+                    const YRCheckInput& input, YRDTDSet& grammars, YRDTDParser& parser,
+                    YRDTDReOutput& writer, std::ostringstream& code,
+                    std::ostringstream& errorList) {
+  const bool html = is_html_document(input.content);
+  // Only the parse tree is wanted; the page or style sheet it builds is not.
+  std::unique_ptr<YRXMLComplexElement> built(
+      html ? parser.Parse(input.content, grammars, "HTMLdocument", "Document", 0)
+           : parser.Parse(input.content, grammars, "CSSdocument", "DocumentCSS", 0));
+  built.reset();
+
+  const bool problemsFound = parser.ReOutput(input.content, writer);
+  std::string result;
+  if (!problemsFound && writer.problems.empty()) {
+    std::cout << "the url: " << std::endl << std::endl;
+    result = no_problems_text(input.address);
+  } else {
+    result = problems_found_text(input.address, writer.problems, errorList.str());
+  }
+  replace_result_line(body, result);
+  writer.WriteLines();
+  block.AddChild(new YRHTML_text2(escape_angles(input.exchangeLog)));
+  block.AddChild(new YRHTML_text2("<hr/>"));
+  block.AddChild(new YRHTML_text2(code.str()));
+}
+
+}  // namespace
+
+void check_document(YRXMLComplexElement& body, YRXMLComplexElement& block,
+                    const YRCheckInput& input) {
+  if (!input.refusal.empty()) {
+    append_failure(block, input, input.refusal, "");
+    return;
+  }
+  // The tree names the set's kinds: the set is made first and goes last.
+  YRDTDSet grammars;
+  add_checker_grammars(grammars);
+  YRDTDParser parser;
+  std::ostringstream code;
+  std::ostringstream errorList;
+  YRDTDReOutput writer(&code, &errorList, 0);
+  try {
+    try {
+      parse_and_show(body, block, input, grammars, parser, writer, code, errorList);
+    } catch (YRException1I& failure) {
+      replace_result_line(body, parse_failure_text(input.address));
+      append_parse_failure(block, input.exchangeLog, input.content, failure.what(),
+                           static_cast<uint32_t>(failure.GetValue()));
+    } catch (const YRException& failure) {
+      append_failure(block, input, failure.what(), code.str());
+    }
+  } catch (const YRException& failure) {
+    // Building the display of a failure failed in turn.
+    append_failure(block, input, failure.what(), code.str());
+  }
+}

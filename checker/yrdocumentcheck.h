@@ -1,0 +1,24 @@
+#pragma once
+// One check of a document: the parse as HTML or CSS, the coloured re-output,
+// the result line, and the preformatted block with the exchange and the
+// coloured text, or with the failure.
+
+#include <string>
+
+class YRXMLComplexElement;
+
+/// What the command handler gathered for a check.
+struct YRCheckInput {
+  /// Shown in the result line: the address fetched or the file's name.
+  std::string address;
+  std::string content;
+  std::string exchangeLog;
+  /// Shown in the block instead of a check; empty when the content is to be checked.
+  std::string refusal;
+};
+
+/// Checks the content and fills the block; the result line (the body's element
+/// with id "ctildrslt") is replaced unless the check failed without a position.
+/// Exceptions other than YRException pass on.
+void check_document(YRXMLComplexElement& body, YRXMLComplexElement& block,
+                    const YRCheckInput& input);

@@ -1,0 +1,56 @@
+#include "checker/yrfailuredisplay.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "foundation/yrstring.h"
+#include "model/yrhtmlelements.h"
+#include "parser/yrreoutput.h"
+
+namespace {
+
+struct WrittenPart {
+  std::string html;
+  int lastLine = 0;
+};
+
+/// The text as numbered lines after `linesBefore`; `firstClass`, when not
+/// empty, marks its first piece.
+WrittenPart write_part(const std::string& text, int linesBefore, std::string firstClass) {
+  std::ostringstream code;
+  std::ostringstream errorList;
+  YRDTDReOutput writer(&code, &errorList, linesBefore);
+  writer.WriteSpan("frimoBW", escape_document_text(text), 1, "", firstClass);
+  // The writer keeps a line open until the next one begins.
+  if (writer.started) writer.EndLine();
+  writer.WriteLines();
+  return {code.str(), writer.lineNumber};
+}
+
+YRHTML_a2* marker(const std::string& text, const std::string& id, const std::string& cls) {
+  auto* link = new YRHTML_a2("#", text);
+  if (!id.empty()) link->AssignAttribute("id=\"" + id + "\"");
+  link->AssignAttribute("class=\"" + cls + "\"");
+  return link;
+}
+
+}  // namespace
+
+void append_parse_failure(YRXMLComplexElement& block, const std::string& exchangeLog,
+                          const std::string& content, const std::string& message,
+                          uint32_t position) {
+  const size_t split = std::min<size_t>(position, content.size());
+  const std::string place = std::to_string(position);
+  block.AddChild(new YRHTML_text2(escape_angles(exchangeLog)));
+  block.AddChild(new YRHTML_text2("<hr/>"));
+  block.AddChild(new YRHTML_a2("#here" + place, escape_angles(message)));
+  block.AddChild(new YRHTML_text2("<hr/>"));
+
+  const WrittenPart before = write_part(content.substr(0, split), 0, "");
+  block.AddChild(new YRHTML_text2(before.html));
+  block.AddChild(marker("&lt;!--the error is located at the following element--&gt;",
+                        "here" + place, "errorcomment"));
+  block.AddChild(marker("&lt;!--back to top--&gt;</br />", "", "errorcommentblue"));
+  const WrittenPart after = write_part(content.substr(split), before.lastLine, "frimoERROR");
+  block.AddChild(new YRHTML_text2(after.html));
+}

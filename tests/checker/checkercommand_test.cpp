@@ -1,0 +1,164 @@
+// The checker page's commands driven directly: what the result line, the
+// analysis area and the frame's answer show after a check by upload or by
+// address, after a failed parse, and for requests that bring no document.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "checker/support/checker_exchange.h"
+#include "net/support/fakehttpserver.h"
+
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+
+const char kProblemPage[] =
+    "<html><head><title>t</title></head>\n<body>\n<p style=\"color: nonsense\">x</p>\n"
+    "</body></html>\n";
+const char kCleanPage[] =
+    "<html><head><title>t</title></head>\n<body>\n<p style=\"color: red\">x</p>\n"
+    "</body></html>\n";
+const char kCleanStyleSheet[] = "p {\n  color: red;\n}\n";
+
+bool has(const std::string& text, const std::string& piece) {
+  return text.find(piece) != std::string::npos;
+}
+
+class CheckerCommandTest : public ::testing::Test {
+ protected:
+  Exchange& Upload(const std::string& name, const std::string& text) {
+    return checker.Post("/kolvey-file",
+                        {{"frimocommand", "loadfile"}, {"htmlfile", text}, {"htmlfile.filename", name}});
+  }
+
+  CheckerExchange checker;
+};
+
+TEST_F(CheckerCommandTest, TheForwardedRequestShowsAnEmptyCheck) {
+  Exchange& first = checker.Post("/kolvey", {});
+  const std::string area = checker.Printed("cifrmdsply");
+  EXPECT_EQ(first.out.Body(), checker.page.PageText());
+  EXPECT_TRUE(has(checker.Printed("ctildrslt"), "no document loaded"));
+  EXPECT_TRUE(has(area, "function yrtextspace_chg()"));
+  EXPECT_TRUE(has(area, "id=\"yrtextspace\""));
+  EXPECT_TRUE(has(area, "value=\"70\""));
+  EXPECT_TRUE(has(area, "src=\"kolvey-localfile.html?frimoid=" + checker.page.GetFrimoID() + "\""));
+  EXPECT_TRUE(has(area, "sandbox=\"\""));
+  EXPECT_TRUE(has(area, "<hr/>DTD not known or empty string length=0"));
+  // A second request rebuilds the area rather than adding to it.
+  checker.Get("/");
+  const std::string again = checker.Printed("cifrmdsply");
+  EXPECT_EQ(again.find("function yrtextspace_chg"), again.rfind("function yrtextspace_chg"));
+}
+
+TEST_F(CheckerCommandTest, UploadsAreCheckedAsHtmlOrCss) {
+  const struct {
+    std::string name;
+    std::string text;
+    std::string resultLine;
+  } cases[] = {
+      {"problem.html", kProblemPage, "document has comments or errors !, (problem.html) <ul>"},
+      {"clean.html", kCleanPage, "no errors found. (clean.html) "},
+      {"clean.css", kCleanStyleSheet, "no errors found. (clean.css) "},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    Upload(test.name, test.text);
+    EXPECT_TRUE(has(checker.Printed("ctildrslt"), test.resultLine)) << checker.Printed("ctildrslt");
+    const std::string area = checker.Printed("cifrmdsply");
+    EXPECT_TRUE(has(area, "<hr/>")) << area;
+    EXPECT_TRUE(has(area, "frimolinenbr")) << area;
+    EXPECT_EQ(checker.page.lastSource, test.text);
+    EXPECT_FALSE(checker.page.lastSourceIsUrl);
+  }
+}
+
+TEST_F(CheckerCommandTest, ProblemsLinkToTheAnchorsOfTheirLines) {
+  Upload("problem.html", kProblemPage);
+  EXPECT_TRUE(has(checker.Printed("ctildrslt"), "<a href=\"#aroundline3\">around line 3</a>"))
+      << checker.Printed("ctildrslt");
+  EXPECT_TRUE(has(checker.Printed("cifrmdsply"), "name=\"aroundline3\""));
+}
+
+TEST_F(CheckerCommandTest, TheFrameGetsTheUploadedTextInASandbox) {
+  EXPECT_EQ(checker.Get("/kolvey-localfile.html").out.Body(), "");
+  const std::string hostile = "<html><script>top.document.title='x'</script></html>";
+  Upload("h.html", hostile);
+  const std::string page = checker.page.PageText();
+  Exchange& frame = checker.Get("/kolvey-localfile.html?frimoid=" + checker.page.GetFrimoID());
+  EXPECT_EQ(frame.out.Body(), hostile);
+  EXPECT_TRUE(has(frame.out.headerText, "\r\nContent-Security-Policy: sandbox\r\n"));
+  EXPECT_TRUE(has(frame.out.headerText, "Content-Type: text/html"));
+  EXPECT_EQ(checker.page.PageText(), page);
+  // The page never carries the document's markup as markup.
+  EXPECT_FALSE(has(page, "<script>top.document"));
+}
+
+TEST_F(CheckerCommandTest, AFailedParseIsShownSplitAtItsPosition) {
+  // A style sheet whose rule never closes cannot be parsed.
+  const std::string broken = "a { color: red; }\nb { color: red;\n";
+  Upload("broken.css", broken);
+  const std::string area = checker.Printed("cifrmdsply");
+  EXPECT_TRUE(has(checker.Printed("ctildrslt"), "&iexcl; document has comments or errors ! (broken.css) "))
+      << checker.Printed("ctildrslt") << area;
+  EXPECT_TRUE(has(area, "<a href=\"#here"));
+  EXPECT_TRUE(has(area, "class=\"errorcomment\""));
+  EXPECT_TRUE(has(area, "frimoERROR"));
+}
+
+TEST_F(CheckerCommandTest, AnOversizedUploadIsRefusedAndChangesNothingElse) {
+  Upload("small.css", kCleanStyleSheet);
+  const std::string resultLine = checker.Printed("ctildrslt");
+  Upload("big.css", std::string(16 * 1024 * 1024 + 1, ' '));
+  EXPECT_TRUE(has(checker.Printed("cifrmdsply"), "<hr/>document larger than 16 MiB"));
+  EXPECT_EQ(checker.Printed("ctildrslt"), resultLine);
+  EXPECT_EQ(checker.page.lastSource, kCleanStyleSheet);
+}
+
+TEST_F(CheckerCommandTest, AFetchedPageIsCheckedAndShownFromItsAddress) {
+  const std::string body = kProblemPage;
+  FakeHttpServer server({ClosingAnswer(
+      {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body})});
+  const std::string typed = server.Url("/problem.html").substr(7);
+  Exchange& answer = checker.Post("/kolvey-http", {{"frimocommand", "loadurl"}, {"urltext", typed}});
+  EXPECT_EQ(answer.out.status, 265);
+  EXPECT_TRUE(has(checker.Printed("idurltext"), "value=\"" + typed + "\""));
+  EXPECT_TRUE(has(checker.Printed("ctildrslt"), "(http://" + typed + ") <ul>"));
+  const std::string area = checker.Printed("cifrmdsply");
+  EXPECT_TRUE(has(area, "src=\"http://" + typed + "\""));
+  EXPECT_TRUE(has(area, "GET /problem.html HTTP/1.1"));
+  EXPECT_TRUE(checker.page.lastSourceIsUrl);
+  EXPECT_EQ(checker.page.lastSource, "http://" + typed);
+}
+
+TEST_F(CheckerCommandTest, AddressesThatCannotBeFetchedAreAnsweredWithTheirMessage) {
+  const struct {
+    Fields fields;
+    std::string message;
+  } cases[] = {
+      {{{"urltext", ""}}, "can't create data source descriptor"},
+      {{{"urltext", "x"}, {"htmlfile", "file:///etc/passwd"}}, "only http addresses can be fetched"},
+  };
+  for (const auto& test : cases) {
+    Fields fields = test.fields;
+    fields["frimocommand"] = "loadurl";
+    SCOPED_TRACE(test.message);
+    Exchange& answer = checker.Post("/kolvey-http", fields);
+    EXPECT_EQ(answer.out.status, 265);
+    const std::string area = checker.Printed("cifrmdsply");
+    EXPECT_TRUE(has(area, "<hr/>" + test.message)) << area;
+    EXPECT_FALSE(has(answer.out.Body(), "root:"));
+    EXPECT_FALSE(checker.page.lastSourceIsUrl);
+  }
+}
+
+TEST_F(CheckerCommandTest, TypedTextIsShownAsTextInTheAddressBox) {
+  checker.Post("/kolvey-http",
+               {{"frimocommand", "loadurl"}, {"urltext", "\"><script>alert(1)</script>"}});
+  const std::string box = checker.Printed("idurltext");
+  EXPECT_TRUE(has(box, "value=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\"")) << box;
+  EXPECT_FALSE(has(checker.page.PageText(), "<script>alert(1)"));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Fetching a document by address against scripted loopback peers: what is
+// checked, what is refused, and what the exchange log keeps.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "checker/yrcheckerfetch.h"
+#include "net/support/fakehttpserver.h"
+
+namespace {
+
+std::string ok(const std::string& body) {
+  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string redirect_to(const std::string& path) {
+  return "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:{PORT}" + path +
+         "\r\nContent-Length: 5\r\n\r\nmoved";
+}
+
+/// A loopback port on which nothing listens.
+int32_t closed_port() {
+  int32_t port = 0;
+  {
+    FakeHttpServer nobody({});
+    port = nobody.Port();
+  }
+  return port;
+}
+
+TEST(CheckerFetch, ADocumentArrivesWithItsExchange) {
+  FakeHttpServer server({ClosingAnswer({ok("<html><body>hi</body></html>")})});
+  const YRFetchedDocument fetched = fetch_document(server.Url("/page.html"));
+  EXPECT_TRUE(fetched.loaded);
+  EXPECT_TRUE(fetched.refusal.empty());
+  EXPECT_EQ(fetched.content, "<html><body>hi</body></html>");
+  EXPECT_NE(fetched.exchangeLog.find("GET /page.html HTTP/1.1"), std::string::npos);
+  EXPECT_NE(fetched.exchangeLog.find("200 OK"), std::string::npos);
+}
+
+TEST(CheckerFetch, ARedirectDiscardsWhatCameBeforeIt) {
+  FakeHttpServer server(
+      {ClosingAnswer({redirect_to("/b.css")}), ClosingAnswer({ok("p { color: red; }")})});
+  const YRFetchedDocument fetched = fetch_document(server.Url("/a.css"));
+  EXPECT_TRUE(fetched.loaded);
+  EXPECT_EQ(fetched.content, "p { color: red; }");
+  EXPECT_EQ(server.Connections(), 2u);
+}
+
+TEST(CheckerFetch, AFourthRedirectGivesTheLoadFailureText) {
+  FakeHttpServer server({ClosingAnswer({redirect_to("/1")}), ClosingAnswer({redirect_to("/2")}),
+                         ClosingAnswer({redirect_to("/3")}), ClosingAnswer({redirect_to("/4")})});
+  const YRFetchedDocument fetched = fetch_document(server.Url("/0"));
+  EXPECT_FALSE(fetched.loaded);
+  EXPECT_TRUE(fetched.refusal.empty());
+  EXPECT_EQ(fetched.content,
+            "<body>error loading the data, maybe due to forwarding via HTTPS (currently not "
+            "supported).</body>");
+}
+
+TEST(CheckerFetch, AZeroByteEndsTheDocument) {
+  FakeHttpServer server({ClosingAnswer({ok(std::string("a { }\0b { }", 11))})});
+  EXPECT_EQ(fetch_document(server.Url("/z.css")).content, "a { }");
+}
+
+TEST(CheckerFetch, AddressesThatCannotBeFetchedAreRefusedWithAMessage) {
+  const struct {
+    std::string address;
+    std::string message;
+  } cases[] = {
+      {"file:///etc/passwd", "only http addresses can be fetched"},
+      {"https://127.0.0.1/", "only http addresses can be fetched"},
+      {"http://", "can't create data source descriptor"},
+      {"http://127.0.0.1:" + std::to_string(closed_port()) + "/",
+       "can't create data source descriptor"},
+      {"no address at all", "missing URL scheme"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.address);
+    const YRFetchedDocument fetched = fetch_document(test.address);
+    EXPECT_FALSE(fetched.loaded);
+    EXPECT_EQ(fetched.refusal, test.message);
+    EXPECT_EQ(fetched.content, "");
+  }
+}
+
+TEST(CheckerFetch, ADocumentOver16MiBIsRefused) {
+  // Announced too large, and too large only once the chunks have added up.
+  const std::string chunk = std::string(1 << 20, 'x');
+  std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (int i = 0; i < 17; ++i) chunked += "100000\r\n" + chunk + "\r\n";
+  chunked += "0\r\n\r\n";
+  FakeHttpServer server(
+      {ClosingAnswer({"HTTP/1.1 200 OK\r\nContent-Length: 16777217\r\n\r\n"}),
+       ClosingAnswer({chunked})});
+  for (const char* path : {"/announced", "/chunked"}) {
+    SCOPED_TRACE(path);
+    const YRFetchedDocument fetched = fetch_document(server.Url(path));
+    EXPECT_FALSE(fetched.loaded);
+    EXPECT_EQ(fetched.refusal, "document larger than 16 MiB");
+    EXPECT_EQ(fetched.content, "");
+  }
+}
+
+}  // namespace

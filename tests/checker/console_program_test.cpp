@@ -1,0 +1,86 @@
+// The console program as a user runs it: through a pipe, with fake browsers
+// alone on the search path, and a real HTTP client.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "checker/support/checker_programs.h"
+#include "checker/support/running_program.h"
+#include "framework/support/fake_programs.h"
+#include "framework/support/raw_http.h"
+#include "framework/support/scratch_directory.h"
+#include "framework/support/test_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStartLimit = 20s;
+constexpr auto kEndLimit = 30s;
+
+uint16_t port_of(const std::string& url) {
+  return static_cast<uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+}
+
+size_t count_of(const std::string& text, const std::string& piece) {
+  size_t count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(ConsoleProgram, OpensTheCheckerInABrowserServesItAndQuits) {
+  ScratchDirectory directory;
+  FakeProgramDirectory browsers;
+  browsers.AddRecorder("firefox");
+  RunningProgram program({console_program()}, directory.Path());
+  ASSERT_TRUE(wait_until([&] { return !browsers.Lines("firefox.args").empty(); }, kStartLimit))
+      << program.Output() << program.Errors();
+  const std::string url = browsers.Lines("firefox.args").front();
+  ASSERT_EQ(url.rfind("http://127.0.0.1:", 0), 0u) << url;
+
+  RawHttpConnection http(port_of(url));
+  const RawResponse forward = http.Get("/");
+  EXPECT_EQ(forward.status, 201);
+  EXPECT_NE(forward.body.find("<form action=\"kolvey\" method=\"POST\">"), std::string::npos)
+      << forward.body;
+  const std::string frimoid = frimoid_in(forward.body);
+  ASSERT_FALSE(frimoid.empty()) << forward.body;
+
+  const RawResponse page = http.Post("/kolvey", "frimoid=" + frimoid);
+  EXPECT_LT(page.status, 300);
+  EXPECT_NE(page.body.find("<span id=\"ctildrslt\">no document loaded</span>"), std::string::npos)
+      << page.body;
+  EXPECT_EQ(count_of(page.body, "<input name=\"frimoid\" type=\"hidden\" value=\"" + frimoid + "\""),
+            2u)
+      << page.body;
+
+  program.Send("hello quit\n");
+  EXPECT_EQ(program.Wait(kEndLimit), 0) << program.Errors();
+  EXPECT_EQ(program.Output(), start_lines() + testing_lines("firefox", url));
+  EXPECT_EQ(program.Errors(), "");
+}
+
+TEST(ConsoleProgram, OnlyTheWordQuitOrTheEndOfInputEndsIt) {
+  ScratchDirectory directory;
+  FakeProgramDirectory noBrowsers;
+  RunningProgram program({console_program()}, directory.Path());
+  ASSERT_TRUE(program.WaitForOutput("please, open document at ", kStartLimit)) << program.Errors();
+  program.Send("Quit QUIT quitter quit. \"quit\"\n");
+  std::this_thread::sleep_for(300ms);  // time to read the words, were it to end on one
+  EXPECT_TRUE(program.Running());
+  program.CloseInput();
+  EXPECT_EQ(program.Wait(kEndLimit), 0) << program.Errors();
+
+  const std::string output = program.Output();
+  const size_t at = output.find("http://127.0.0.1:");
+  ASSERT_NE(at, std::string::npos) << output;
+  const std::string url = output.substr(at, output.find_first_of(" \n", at) - at);
+  EXPECT_EQ(output, start_lines() + no_browser_lines(url));
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+#pragma once
+// Looking for pieces in printed pages.
+
+#include <cstddef>
+#include <string>
+
+/// How often the piece occurs in the text (overlapping occurrences count).
+size_t count_of(const std::string& text, const std::string& piece);

@@ -1,0 +1,14 @@
+// The HTML parser as the checker runs it on a fetched or uploaded page, and
+// the coloured re-output of what it parsed.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/support/checked_document.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  check_document(std::string(reinterpret_cast<const char*>(data), size), "HTMLdocument",
+                 "Document");
+  return 0;
+}
