@@ -137,7 +137,7 @@ YRDTDElementStruct* YRDTDElement::_out_result_structure_step0(YRDTDElementStruct
     node->level = parent->level;
     node->rootmode = parent->rootmode;
   }
-  node->createRTObject = std::move(factory);
+  node->createRTObject = factory;
   return node;
 }
 

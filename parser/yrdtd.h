@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <stack>
 #include <string>
 #include <vector>
 
+#include "parser/yrnodetext.h"
 #include "parser/yrparsestate.h"
 
 class YRXMLComplexElement;
@@ -27,7 +27,8 @@ class GrammarStack : public std::stack<YRDTD*, std::deque<YRDTD*>> {
 };
 
 /// Factory stored with a node; takes the document text, gives a new element or null.
-using YRResultObjectFactory = std::function<YRXMLComplexElement*(std::string&)>;
+/// A plain function shared by all nodes of a kind, so a node carries one pointer.
+using YRResultObjectFactory = YRXMLComplexElement* (*)(std::string&);
 
 /// The bytes [start, end) of the text. Parser positions may lie one past the
 /// end of the text, so both ends are clamped to it; an end before the start
@@ -58,13 +59,13 @@ struct YRDTDElementStruct {
   uint32_t posstart = 0;                 // first byte of the node's own text
   uint32_t posend = 0;                   // one past its last byte
   uint32_t current = 0;                  // where the next child starts
-  std::string tagname;                   // lower-cased tag name (element nodes)
-  std::string tagtext;                   // text of the last tag seen
   int32_t level = 0;                     // nesting depth, 0 for the root
   int32_t openclose = 0;                 // +1 opened a level, -1 closed one, 0 neither
   uint32_t rootmode = 0;                 // mode of the whole tree, copied from the parent
-  std::string errortext;                 // not empty: the node is an error
-  std::string warningtext;               // warning in HTML form
+  YRNodeText tagname;                    // lower-cased tag name (element nodes)
+  YRNodeText tagtext;                    // text of the last tag seen
+  YRNodeText errortext;                  // not empty: the node is an error
+  YRNodeText warningtext;                // warning in HTML form
   std::vector<YRDTDElementStruct*> children;  // owned, in text order
   YRDTDElementStruct* parent = nullptr;       // null for the root
   YRDTDElement* element = nullptr;            // the kind that made the node
