@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/yrattribute.h"
+#include "parser/yrnodetext.h"
 
 class YRXMLComplexElement;
 struct YRDTDElementStruct;
@@ -122,7 +123,7 @@ class YRXMLComplexElement {
   // parsed page has an element for every word and every blank.
   std::vector<YRXMLComplexElement*> children;                 // owned, in order
   YRXMLComplexElement* parent = nullptr;
-  std::string errorText;
+  YRNodeText errorText;  // set by SetError; most elements never are
   YRWidgetManager_base* observer = nullptr;
 
  protected:
