@@ -4,12 +4,12 @@
 // and its children.
 
 #include <cstddef>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "model/yrattribute.h"
+#include "model/yrattributemap.h"
 #include "parser/yrnodetext.h"
 
 class YRXMLComplexElement;
@@ -118,7 +118,7 @@ class YRXMLComplexElement {
  public:
   // Owned; null = bare. Deferred members (see DeferredMembers) are not in it
   // until one is removed: read attributes through the operations above.
-  std::map<std::string, YRXMLComplexAttribute2*> attributes;
+  YRAttributeMap attributes;
   // A vector, not a deque: an empty deque allocates over 500 bytes, and a
   // parsed page has an element for every word and every blank.
   std::vector<YRXMLComplexElement*> children;                 // owned, in order
