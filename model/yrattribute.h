@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "parser/yrnodetext.h"
+#include "foundation/yrnodetext.h"
 
 /// What an element's attribute map holds: set or not, printable, assignable from text.
 class YRXMLComplexAttribute2 {

@@ -10,7 +10,7 @@
 
 #include "model/yrattribute.h"
 #include "model/yrattributemap.h"
-#include "parser/yrnodetext.h"
+#include "foundation/yrnodetext.h"
 
 class YRXMLComplexElement;
 struct YRDTDElementStruct;

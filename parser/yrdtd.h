@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/yrnodetext.h"
+#include "foundation/yrnodetext.h"
 #include "parser/yrparsestate.h"
 
 class YRXMLComplexElement;

@@ -1,7 +1,8 @@
 #pragma once
-// A text field of a parse-tree node that most nodes leave empty (tag names,
-// warnings, errors). Empty costs one pointer instead of a whole string, which
-// matters at about one node per byte of dense input; reads see a std::string.
+// A text field that most nodes leave empty (parse-tree tag names, warnings
+// and errors; element error texts). Empty costs one pointer instead of a
+// whole string, which matters at about one node per byte of dense input;
+// reads see a std::string.
 
 #include <memory>
 #include <ostream>
