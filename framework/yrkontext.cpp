@@ -52,20 +52,16 @@ void YRHTMLStartKontext::HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) { 
 void YRHTMLStartKontext::HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) { _queue(in, out); }
 
 void YRHTMLStartKontext::_queue(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
-  std::lock_guard<std::mutex> lock(_queueMutex);
-  _requests.emplace_back(&in, &out);
-  ++_inFlight;
-  YRSorvekJobAtttributes attributes;
-  attributes._jo_name = "HTTP request";
-  attributes._jo_stop = [stopping = _stopping] { *stopping = true; };
-  // The job does not carry its request: whichever job of this context runs
-  // first answers the oldest one, so answers keep the arrival order.
-  _scheduler->AddJob(
-      [this](YRSorvekJobParametersAndResult* parameters) {
-        ProcessRequest();
-        return parameters;
-      },
-      nullptr, attributes);
+  {
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _requests.emplace_back(&in, &out);
+    ++_inFlight;
+  }
+  // The caller's thread answers: a job of its own would cost every request
+  // two thread switches. It answers the oldest request, so answers keep the
+  // arrival order; its own may be answered by the thread that queued the
+  // next one, as every queued request brings a thread that answers one.
+  ProcessRequest();
 }
 
 void YRHTMLStartKontext::ProcessRequest() {
@@ -105,24 +101,14 @@ void YRHTMLStartKontext::ProcessRequest() {
 }
 
 void YRHTMLStartKontext::_HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
-  std::cout << "YRHTMLStartKontext::_HTMLGetIN(...)" << std::endl;
   yr_begin_response(out);
-  std::string name = "frimoid";
-  std::string frimoid;
-  if (in.GetParameter(name, frimoid)) {
-    yrlog.Channel(5) << "frimoid on request: " << frimoid << std::endl;
-  } else {
-    yrlog.Channel(5) << "no frimoid (1)" << std::endl;
-  }
-  yrlog.Channel(8) << "GET (incoming request) " << in.requestTarget << std::endl;
+  // The access log has every request; only work functions are worth a line.
   const std::string path = in.GetPath();
   if (YRContextWorkerObject* handler = _worker_handler(path)) {
     yrlog.Channel(5) << "calling work function of " << path << std::endl;
     const std::string text = _worker_exchange(handler, in, out, path, false);
     if (out.status >= 500) yr_answer_text(out, text, YR_MIME_TYPE_TEXT_HTML, false);
   } else {
-    yrlog.Channel(5) << "no work function defined for " << path << std::endl;
-    yrlog.Channel(5) << "dynamicrequest: " << _dynamicScriptPath << std::endl;
     if (!_answer_built_in(path, out)) _serve_file_or_program(in, out);
   }
   yr_complete_response(out);
@@ -193,7 +179,7 @@ int32_t YRHTMLStartKontext::_ServeFile(YRHTMLinHeader& in, YRHTMLoutHeader& out)
 
 int32_t YRHTMLStartKontext::_RunCGI(YRHTMLinHeader& in, YRHTMLoutHeader& out, int32_t decision) {
   YRCgiLimits limits;
-  limits.stop = _stopping.get();
+  limits.stop = &_scheduler->Stopping();
   if (_handling == nullptr) return yr_run_cgi(in, out, decision, limits);
   // A program may run for half a minute: the context's other requests are
   // handled meanwhile. It touches only this request's records.

@@ -1,8 +1,8 @@
 #pragma once
 // The base of every context: the server-side state of one user's work. The
 // HTTP server hands a complete request to it through HTMLGetIN, HTMLPostIN
-// or HTMLFrimoIN; the context queues it and answers on a scheduler job of its
-// own, one request at a time in arrival order.
+// or HTMLFrimoIN; the context queues it and answers on the caller's thread,
+// one request at a time in arrival order.
 
 #include <atomic>
 #include <cstdint>
@@ -37,7 +37,8 @@ class YRHTMLStartKontext : public YRDevice_w_queue, public YRRequestContext {
   /// touched: their records belong to the server.
   ~YRHTMLStartKontext() override;
 
-  /// Queue the request and return; the answer comes on an "HTTP request" job.
+  /// Queue the request and answer the oldest queued one; returns once that
+  /// is answered (a CGI program's answer may be made meanwhile).
   void HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override;
   void HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override;
   void HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override;
@@ -129,7 +130,4 @@ class YRHTMLStartKontext : public YRDevice_w_queue, public YRRequestContext {
   std::string _loaderHook;
   const uint32_t _kind;
   std::atomic<int32_t> _inFlight{0};
-  /// Set by the stop callable of this context's "HTTP request" jobs; shared,
-  /// as a callable may run after the context is gone. Ends CGI programs.
-  std::shared_ptr<std::atomic<bool>> _stopping = std::make_shared<std::atomic<bool>>(false);
 };
