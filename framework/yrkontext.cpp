@@ -52,52 +52,53 @@ void YRHTMLStartKontext::HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) { 
 void YRHTMLStartKontext::HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) { _queue(in, out); }
 
 void YRHTMLStartKontext::_queue(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
-  {
-    std::lock_guard<std::mutex> lock(_queueMutex);
-    _requests.emplace_back(&in, &out);
-    ++_inFlight;
-  }
-  // The caller's thread answers: a job of its own would cost every request
-  // two thread switches. It answers the oldest request, so answers keep the
-  // arrival order; its own may be answered by the thread that queued the
-  // next one, as every queued request brings a thread that answers one.
-  ProcessRequest();
-}
-
-void YRHTMLStartKontext::ProcessRequest() {
+  std::condition_variable turn;
   {
     std::unique_lock<std::mutex> lock(_queueMutex);
-    if (_requests.empty()) return;
-    const auto [in, out] = _requests.front();
+    _requests.push_back(&turn);
+    ++_inFlight;
+    // The caller's thread answers its own request once the earlier ones are
+    // answered: a job of its own would cost every request two thread
+    // switches, and the answer is ready when the caller goes on.
+    turn.wait(lock, [&] { return _requests.front() == &turn; });
     _requests.pop_front();
     _handling = &lock;
-    try {
-      switch (in->methodCode) {
-        case 0:
-          _HTMLGetIN(*in, *out);
-          break;
-        case 1:
-          _HTMLPostIN(*in, *out);
-          break;
-        case 2:
-          _HTMLMethod2IN(*in, *out);
-          break;
-        case 3:
-          _HTMLFrimoIN(*in, *out);
-          break;
-        default:
-          yrlog.Channel(5) << "HTTP request erroneous processed" << std::endl;
-          break;
-      }
-    } catch (const std::exception& failure) {
-      answer_failure(*out, failure.what());
-    } catch (...) {
-      answer_failure(*out, "unknown exception");
-    }
+    ProcessRequest(in, out);
     _handling = nullptr;
+    _pass_turn();
   }
   // Last, after the mutex is released: from here on the context may be deleted.
   --_inFlight;
+}
+
+void YRHTMLStartKontext::_pass_turn() {
+  if (!_requests.empty()) _requests.front()->notify_one();
+}
+
+void YRHTMLStartKontext::ProcessRequest(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
+  try {
+    switch (in.methodCode) {
+      case 0:
+        _HTMLGetIN(in, out);
+        break;
+      case 1:
+        _HTMLPostIN(in, out);
+        break;
+      case 2:
+        _HTMLMethod2IN(in, out);
+        break;
+      case 3:
+        _HTMLFrimoIN(in, out);
+        break;
+      default:
+        yrlog.Channel(5) << "HTTP request erroneous processed" << std::endl;
+        break;
+    }
+  } catch (const std::exception& failure) {
+    answer_failure(out, failure.what());
+  } catch (...) {
+    answer_failure(out, "unknown exception");
+  }
 }
 
 void YRHTMLStartKontext::_HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
@@ -185,6 +186,7 @@ int32_t YRHTMLStartKontext::_RunCGI(YRHTMLinHeader& in, YRHTMLoutHeader& out, in
   // handled meanwhile. It touches only this request's records.
   std::unique_lock<std::mutex>* const handling = _handling;
   _handling = nullptr;
+  _pass_turn();
   handling->unlock();
   const auto relock = [this, handling] {
     handling->lock();

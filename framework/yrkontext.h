@@ -5,6 +5,7 @@
 // one request at a time in arrival order.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -52,9 +53,9 @@ class YRHTMLStartKontext : public YRDevice_w_queue, public YRRequestContext {
   virtual std::unique_ptr<YRContextWorkerObject> CreateErrorWorker(const std::string& text);
   /// The script served under the dynamic script path.
   virtual void DynamicScript(std::string& script);
-  /// Answers the oldest queued request. A handler that throws still gets
-  /// its request answered (status 500) and leaves the context usable.
-  virtual void ProcessRequest();
+  /// Answers a request, under the queue mutex. A handler that throws still
+  /// gets its request answered (status 500) and leaves the context usable.
+  virtual void ProcessRequest(YRHTMLinHeader& in, YRHTMLoutHeader& out);
   virtual void SetDocumentRoot(const std::string& root);
   virtual void SetCgiBinPath(const std::string& path);
   virtual bool IsExpired();
@@ -117,9 +118,13 @@ class YRHTMLStartKontext : public YRDevice_w_queue, public YRRequestContext {
 
  private:
   void _queue(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  /// Under the queue mutex, once no handler holds it: wakes the oldest waiting request.
+  void _pass_turn();
 
   YRSorvekScheduler2* const _scheduler;
-  std::deque<std::pair<YRHTMLinHeader*, YRHTMLoutHeader*>> _requests;
+  /// The requests waiting to be answered, oldest first: each by the wake-up
+  /// of the caller that answers it (on that caller's stack).
+  std::deque<std::condition_variable*> _requests;
   /// Page workers, owned; the last is the top.
   std::deque<YRContextWorkerObject*> _workers;
   std::string _documentRoot;
