@@ -12,7 +12,7 @@ YRLogWriter& YRLogWriter::operator<<(std::ostream& (*manipulator)(std::ostream&)
 }
 
 YRLogChannels::YRLogChannels(const std::string& path)
-    : _file(path, std::ios::out | std::ios::trunc) {
+    : _file(path, std::ios::out | std::ios::trunc), _fileDiscards(path == "/dev/null") {
   for (std::ostream*& stream : _channels) stream = &_file;
 }
 
@@ -31,7 +31,7 @@ std::mutex& YRLogChannels::Mutex() { return _mutex; }
 void YRLogChannels::_deliver(uint32_t channel, const std::string& text, bool flush) noexcept {
   std::lock_guard<std::mutex> lock(_writeMutex);
   std::ostream* stream = _channels[channel];
-  if (stream == nullptr) return;
+  if (stream == nullptr || (stream == &_file && _fileDiscards)) return;
   // Logging never fails its caller, whatever exceptions a rebound stream has enabled.
   try {
     stream->write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -62,6 +62,9 @@ class YRLogChannels {
 
   std::ostream* _channels[kChannelCount];
   std::ofstream _file;
+  /// The file is the null device: what goes to it is dropped before it costs
+  /// a system call under the lock.
+  const bool _fileDiscards;
   std::mutex _mutex;
   // Guards the channel table and every write to a channel's stream. Separate
   // from Mutex(): the access-log writer holds that one while it writes.

@@ -45,14 +45,18 @@ YRSorvekJob* YRSorvekScheduler2::AddJob(YRSorvekJobFunction function,
 
 bool YRSorvekScheduler2::Start() {
   bool first = false;
+  bool needsDispatcher = false;
   {
     std::lock_guard<std::mutex> lock(_jobs_mutex);
     if (_run_queue.empty()) return true;
     first = !_started.exchange(true);
-    _dispatch_wanted = true;
+    // A waiting worker takes the job from here: going through the
+    // dispatcher would cost every job a second thread switch.
+    needsDispatcher = first || _stopping || _next_unhanded_job() != _run_queue.end();
+    if (needsDispatcher) _dispatch_wanted = true;
   }
   if (first) _start_service_threads();
-  _dispatcher_condition.notify_all();
+  if (needsDispatcher) _dispatcher_condition.notify_all();
   return true;
 }
 
@@ -148,27 +152,39 @@ void YRSorvekScheduler2::_dispatcher_loop() {
 // behind it. When no worker waits, the next such job goes to a new worker,
 // which is returned to be given its thread.
 YRSorvekScheduler2::Worker* YRSorvekScheduler2::_start_new_job() {
+  const auto next = _next_unhanded_job();
+  if (next == _run_queue.end()) return nullptr;
+  auto* worker = new Worker;
+  worker->job = _take_to_run(next);
+  ++_workers;
+  return worker;
+}
+
+// Jobs lock held. Hands startable jobs to waiting workers in order of
+// arrival and stops at the first one that finds no worker waiting.
+std::list<YRSorvekJob*>::iterator YRSorvekScheduler2::_next_unhanded_job() {
   for (auto it = _run_queue.begin(); it != _run_queue.end();) {
-    YRSorvekJob* job = *it;
-    if ((job->_attributes._jo_resources & _held_resources) != 0) {
+    if ((*it)->_attributes._jo_resources & _held_resources) {
       ++it;
       continue;
     }
-    it = _run_queue.erase(it);
-    _running.insert(job);
-    _held_resources |= job->_attributes._jo_resources;
-    if (_idle.empty()) {
-      auto* worker = new Worker;
-      worker->job = job;
-      ++_workers;
-      return worker;
-    }
+    if (_idle.empty()) return it;
     Worker* worker = _idle.back();
     _idle.pop_back();
-    worker->job = job;
+    const auto queued = it++;
+    worker->job = _take_to_run(queued);
     worker->wake.notify_one();
   }
-  return nullptr;
+  return _run_queue.end();
+}
+
+// Jobs lock held. Moves the queued job to the running ones.
+YRSorvekJob* YRSorvekScheduler2::_take_to_run(std::list<YRSorvekJob*>::iterator queued) {
+  YRSorvekJob* job = *queued;
+  _run_queue.erase(queued);
+  _running.insert(job);
+  _held_resources |= job->_attributes._jo_resources;
+  return job;
 }
 
 bool YRSorvekScheduler2::_create_thread(Worker* worker) {

@@ -39,6 +39,9 @@ class YRSorvekScheduler2 {
   /// Calls the running jobs' stop callables and returns once every run has
   /// ended. Queued and delayed jobs never start again. Later calls return at once.
   bool Stop();
+  /// True from the start of Stop: long work on a job's thread (a program
+  /// that runs) ends when it turns true.
+  const std::atomic<bool>& Stopping() const { return _stopping; }
 
   /// True unless the job is known and none of its runs has been collected yet.
   /// A job that has ended is no longer known.
@@ -59,6 +62,8 @@ class YRSorvekScheduler2 {
   void _start_service_threads();
   void _dispatcher_loop();
   Worker* _start_new_job();
+  std::list<YRSorvekJob*>::iterator _next_unhanded_job();
+  YRSorvekJob* _take_to_run(std::list<YRSorvekJob*>::iterator queued);
   bool _create_thread(Worker* worker);
   void _return_to_queue(Worker* unthreaded);
   void _worker_loop(Worker* worker);

@@ -52,77 +52,64 @@ void YRHTMLStartKontext::HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) { 
 void YRHTMLStartKontext::HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) { _queue(in, out); }
 
 void YRHTMLStartKontext::_queue(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
-  std::lock_guard<std::mutex> lock(_queueMutex);
-  _requests.emplace_back(&in, &out);
-  ++_inFlight;
-  YRSorvekJobAtttributes attributes;
-  attributes._jo_name = "HTTP request";
-  attributes._jo_stop = [stopping = _stopping] { *stopping = true; };
-  // The job does not carry its request: whichever job of this context runs
-  // first answers the oldest one, so answers keep the arrival order.
-  _scheduler->AddJob(
-      [this](YRSorvekJobParametersAndResult* parameters) {
-        ProcessRequest();
-        return parameters;
-      },
-      nullptr, attributes);
-}
-
-void YRHTMLStartKontext::ProcessRequest() {
+  std::condition_variable turn;
   {
     std::unique_lock<std::mutex> lock(_queueMutex);
-    if (_requests.empty()) return;
-    const auto [in, out] = _requests.front();
+    _requests.push_back(&turn);
+    ++_inFlight;
+    // The caller's thread answers its own request once the earlier ones are
+    // answered: a job of its own would cost every request two thread
+    // switches, and the answer is ready when the caller goes on.
+    turn.wait(lock, [&] { return _requests.front() == &turn; });
     _requests.pop_front();
     _handling = &lock;
-    try {
-      switch (in->methodCode) {
-        case 0:
-          _HTMLGetIN(*in, *out);
-          break;
-        case 1:
-          _HTMLPostIN(*in, *out);
-          break;
-        case 2:
-          _HTMLMethod2IN(*in, *out);
-          break;
-        case 3:
-          _HTMLFrimoIN(*in, *out);
-          break;
-        default:
-          yrlog.Channel(5) << "HTTP request erroneous processed" << std::endl;
-          break;
-      }
-    } catch (const std::exception& failure) {
-      answer_failure(*out, failure.what());
-    } catch (...) {
-      answer_failure(*out, "unknown exception");
-    }
+    ProcessRequest(in, out);
     _handling = nullptr;
+    _pass_turn();
   }
   // Last, after the mutex is released: from here on the context may be deleted.
   --_inFlight;
 }
 
-void YRHTMLStartKontext::_HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
-  std::cout << "YRHTMLStartKontext::_HTMLGetIN(...)" << std::endl;
-  yr_begin_response(out);
-  std::string name = "frimoid";
-  std::string frimoid;
-  if (in.GetParameter(name, frimoid)) {
-    yrlog.Channel(5) << "frimoid on request: " << frimoid << std::endl;
-  } else {
-    yrlog.Channel(5) << "no frimoid (1)" << std::endl;
+void YRHTMLStartKontext::_pass_turn() {
+  if (!_requests.empty()) _requests.front()->notify_one();
+}
+
+void YRHTMLStartKontext::ProcessRequest(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
+  try {
+    switch (in.methodCode) {
+      case 0:
+        _HTMLGetIN(in, out);
+        break;
+      case 1:
+        _HTMLPostIN(in, out);
+        break;
+      case 2:
+        _HTMLMethod2IN(in, out);
+        break;
+      case 3:
+        _HTMLFrimoIN(in, out);
+        break;
+      default:
+        yrlog.Channel(5) << "HTTP request erroneous processed" << std::endl;
+        break;
+    }
+  } catch (const std::exception& failure) {
+    answer_failure(out, failure.what());
+  } catch (...) {
+    answer_failure(out, "unknown exception");
   }
-  yrlog.Channel(8) << "GET (incoming request) " << in.requestTarget << std::endl;
+}
+
+void YRHTMLStartKontext::_HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
+  yr_begin_response(out);
+  // The access log has every request; only work functions are worth a line.
   const std::string path = in.GetPath();
   if (YRContextWorkerObject* handler = _worker_handler(path)) {
     yrlog.Channel(5) << "calling work function of " << path << std::endl;
     const std::string text = _worker_exchange(handler, in, out, path, false);
     if (out.status >= 500) yr_answer_text(out, text, YR_MIME_TYPE_TEXT_HTML, false);
   } else {
-    yrlog.Channel(5) << "no work function defined for " << path << std::endl;
-    yrlog.Channel(5) << "dynamicrequest: " << _dynamicScriptPath << std::endl;
     if (!_answer_built_in(path, out)) _serve_file_or_program(in, out);
   }
   yr_complete_response(out);
@@ -193,12 +180,13 @@ int32_t YRHTMLStartKontext::_ServeFile(YRHTMLinHeader& in, YRHTMLoutHeader& out)
 
 int32_t YRHTMLStartKontext::_RunCGI(YRHTMLinHeader& in, YRHTMLoutHeader& out, int32_t decision) {
   YRCgiLimits limits;
-  limits.stop = _stopping.get();
+  limits.stop = &_scheduler->Stopping();
   if (_handling == nullptr) return yr_run_cgi(in, out, decision, limits);
   // A program may run for half a minute: the context's other requests are
   // handled meanwhile. It touches only this request's records.
   std::unique_lock<std::mutex>* const handling = _handling;
   _handling = nullptr;
+  _pass_turn();
   handling->unlock();
   const auto relock = [this, handling] {
     handling->lock();

@@ -1,10 +1,11 @@
 #pragma once
 // The base of every context: the server-side state of one user's work. The
 // HTTP server hands a complete request to it through HTMLGetIN, HTMLPostIN
-// or HTMLFrimoIN; the context queues it and answers on a scheduler job of its
-// own, one request at a time in arrival order.
+// or HTMLFrimoIN; the context queues it and answers on the caller's thread,
+// one request at a time in arrival order.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -37,7 +38,8 @@ class YRHTMLStartKontext : public YRDevice_w_queue, public YRRequestContext {
   /// touched: their records belong to the server.
   ~YRHTMLStartKontext() override;
 
-  /// Queue the request and return; the answer comes on an "HTTP request" job.
+  /// Queue the request and answer the oldest queued one; returns once that
+  /// is answered (a CGI program's answer may be made meanwhile).
   void HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override;
   void HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override;
   void HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override;
@@ -51,9 +53,9 @@ class YRHTMLStartKontext : public YRDevice_w_queue, public YRRequestContext {
   virtual std::unique_ptr<YRContextWorkerObject> CreateErrorWorker(const std::string& text);
   /// The script served under the dynamic script path.
   virtual void DynamicScript(std::string& script);
-  /// Answers the oldest queued request. A handler that throws still gets
-  /// its request answered (status 500) and leaves the context usable.
-  virtual void ProcessRequest();
+  /// Answers a request, under the queue mutex. A handler that throws still
+  /// gets its request answered (status 500) and leaves the context usable.
+  virtual void ProcessRequest(YRHTMLinHeader& in, YRHTMLoutHeader& out);
   virtual void SetDocumentRoot(const std::string& root);
   virtual void SetCgiBinPath(const std::string& path);
   virtual bool IsExpired();
@@ -116,9 +118,13 @@ class YRHTMLStartKontext : public YRDevice_w_queue, public YRRequestContext {
 
  private:
   void _queue(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  /// Under the queue mutex, once no handler holds it: wakes the oldest waiting request.
+  void _pass_turn();
 
   YRSorvekScheduler2* const _scheduler;
-  std::deque<std::pair<YRHTMLinHeader*, YRHTMLoutHeader*>> _requests;
+  /// The requests waiting to be answered, oldest first: each by the wake-up
+  /// of the caller that answers it (on that caller's stack).
+  std::deque<std::condition_variable*> _requests;
   /// Page workers, owned; the last is the top.
   std::deque<YRContextWorkerObject*> _workers;
   std::string _documentRoot;
@@ -129,7 +135,4 @@ class YRHTMLStartKontext : public YRDevice_w_queue, public YRRequestContext {
   std::string _loaderHook;
   const uint32_t _kind;
   std::atomic<int32_t> _inFlight{0};
-  /// Set by the stop callable of this context's "HTTP request" jobs; shared,
-  /// as a callable may run after the context is gone. Ends CGI programs.
-  std::shared_ptr<std::atomic<bool>> _stopping = std::make_shared<std::atomic<bool>>(false);
 };

@@ -219,14 +219,7 @@ std::string YRHTMLStartKontextN::_command(YRHTMLinHeader& in) {
 void YRHTMLStartKontextN::_HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
   yr_begin_response(out);
   _restart_timer();
-  std::string name = "frimoid";
-  std::string frimoid;
-  if (in.GetParameter(name, frimoid)) {
-    yrlog.Channel(5) << "frimoid on request: " << frimoid << std::endl;
-  } else {
-    yrlog.Channel(5) << "no frimoid (2)" << std::endl;
-  }
-  yrlog.Channel(8) << "GET (incoming request) " << in.requestTarget << std::endl;
+  // The access log has every request; only work functions are worth a line.
   const std::string command = _command(in);
   const auto work = workFunctions.find(command);
   if (work != workFunctions.end()) {
@@ -235,8 +228,6 @@ void YRHTMLStartKontextN::_HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) {
     if (out.status >= 500) yr_answer_text(out, PageText(), YR_MIME_TYPE_TEXT_HTML, false);
   } else {
     const std::string path = in.GetPath();
-    yrlog.Channel(5) << "no work function defined for " << path << std::endl;
-    yrlog.Channel(5) << "dynamicrequest: " << DynamicScriptPath() << std::endl;
     if (!_answer_stored_resource(path, out) && !_answer_built_in(path, out)) {
       if (path == "/frimogeometry.js") {
         yrlog.Channel(6) << kGeometryScript << std::endl;

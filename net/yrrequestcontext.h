@@ -13,8 +13,8 @@ class YRHTMLoutHeader;
 class YRRequestContext {
  public:
   virtual ~YRRequestContext() = default;
-  /// Queue the request and return; the context completes the response
-  /// (yr_complete_response) when it has answered.
+  /// Hand over the request; the context completes the response
+  /// (yr_complete_response) when it has answered, often before it returns.
   virtual void HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) = 0;
   virtual void HTMLPostIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) = 0;
   virtual void HTMLFrimoIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) = 0;

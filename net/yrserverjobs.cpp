@@ -71,6 +71,8 @@ struct ConnectionJobs {
 };
 
 void add_manage_request_job(const std::shared_ptr<ConnectionJobs>& connection);
+/// Sends and flushes until the worker is idle or finished, then gives up its hold.
+void run_manage_request(const std::shared_ptr<ConnectionJobs>& connection);
 
 // ---- manage ----
 
@@ -97,13 +99,20 @@ void dispatch(const std::shared_ptr<ConnectionJobs>& connection, const std::stri
   }
   // The context now counts the request itself until it has answered it.
   application->Registry().Release(context);
-  // After the dispatch, so that a manage request job deciding to end under
-  // the same lock either sees this request or leaves the count at 1.
-  std::lock_guard<std::mutex> lock(worker->countMutex);
-  if (worker->jobCount == 1) {
+  {
+    // After the dispatch, so that a manage request job deciding to end under
+    // the same lock either sees this request or leaves the count at 1.
+    std::lock_guard<std::mutex> lock(worker->countMutex);
+    if (worker->jobCount != 1) return;
     ++worker->jobCount;
-    add_manage_request_job(connection);
+    if (worker->Response().state.load() != 2) {
+      add_manage_request_job(connection);
+      return;
+    }
   }
+  // Ready at once, as most answers are: this job sends it, which the peer
+  // cannot tell from a job of its own but saves two thread switches.
+  run_manage_request(connection);
 }
 
 void run_manage(const std::shared_ptr<ConnectionJobs>& connection) {
@@ -299,7 +308,11 @@ void add_manage_job(YRFrimoApplication* application, YRStandardWorkerObjectHTTP*
   YRSorvekJobAtttributes attributes = job_attributes("manage");
   std::weak_ptr<ConnectionJobs> watched = connection;
   attributes._jo_stop = [watched] {
-    if (auto stopped = watched.lock()) stopped->manageStopping = true;
+    if (auto stopped = watched.lock()) {
+      stopped->manageStopping = true;
+      // It may be sending an answer to a peer that does not read.
+      stopped->EndConnection();
+    }
   };
   application->GetScheduler()->AddJob(
       [connection](YRSorvekJobParametersAndResult* parameters) {

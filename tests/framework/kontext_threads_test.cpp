@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,43 @@ TEST(KontextQueue, RequestsAreAnsweredInArrivalOrder) {
   for (auto& exchange : exchanges) kontext.HTMLGetIN(exchange->in, exchange->out);
   for (auto& exchange : exchanges) ASSERT_TRUE(exchange->Answered());
   EXPECT_EQ(order, (std::vector<std::string>{"/0", "/1", "/2", "/3", "/4", "/5"}));
+}
+
+// Callers on many threads at once: each gets its own answer complete when
+// the call returns, and no two handlers of the context ever overlap.
+TEST(KontextQueue, CallersAtOnceEachGetTheirAnswerOneHandlerAtATime) {
+  YRSorvekScheduler2 scheduler;
+  std::atomic<int> inHandler{0};
+  std::atomic<bool> overlapped{false};
+  TestKontext kontext(&scheduler, [&](Exchange& exchange) {
+    if (++inHandler > 1) overlapped = true;
+    std::this_thread::sleep_for(100us);
+    exchange.out.SetContent(exchange.in.path);
+    --inHandler;
+  });
+  constexpr int kCallers = 16;
+  std::vector<std::unique_ptr<Exchange>> exchanges;
+  for (int i = 0; i < kCallers; ++i) {
+    exchanges.push_back(std::make_unique<Exchange>("/" + std::to_string(i)));
+    kontext.exchanges.push_back(exchanges.back().get());
+  }
+  std::atomic<int> readyOnReturn{0};
+  std::vector<std::thread> callers;
+  for (int i = 0; i < kCallers; ++i) {
+    callers.emplace_back([&, i] {
+      for (int round = 0; round < 20; ++round) {
+        Exchange& exchange = *exchanges[i];
+        exchange.out.Reset(nullptr);
+        kontext.HTMLGetIN(exchange.in, exchange.out);
+        if (exchange.out.state.load() == 2 && exchange.out.Body() == exchange.in.path) {
+          ++readyOnReturn;
+        }
+      }
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_FALSE(overlapped);
+  EXPECT_EQ(readyOnReturn, kCallers * 20);
 }
 
 TEST(KontextQueue, ThrowingHandlerAnswers500AndTheNextRequestIsServed) {

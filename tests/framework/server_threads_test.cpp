@@ -143,7 +143,11 @@ TEST(Server, QuitReturnsPromptlyWithOpenConnections) {
   peers.back()->Send("GET /a.txt HTTP/1.1\r\nHost: x\r\n");  // a request cut short
   peers.push_back(std::make_unique<RawHttpConnection>(server->Port()));
   peers.back()->Send("GET /slow?frimoid=" + frimoid + " HTTP/1.1\r\nHost: x\r\n\r\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The connection's own job sends this answer, to a peer that reads nothing.
+  server->AddFile("huge.bin", std::string(32 << 20, 'x'));
+  peers.push_back(std::make_unique<RawHttpConnection>(server->Port()));
+  peers.back()->Send("GET /huge.bin HTTP/1.1\r\nHost: x\r\n\r\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_LT(server->Stop(), 2.5);
 }
 
