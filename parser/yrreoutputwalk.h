@@ -4,7 +4,6 @@
 // after its kind and has the CSS checks write the CSS nodes and style
 // attributes.
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +51,6 @@ class YRReOutputWalk {
  public:
   YRReOutputWalk(const std::string& text, YRDTDReOutput& writer, bool& errorMode,
                  int& styleNext, bool& styleError, YRDTDElementStruct*& currentProperty);
-  ~YRReOutputWalk();
 
   /// Document bytes as one span of the class, cut into lines.
   void WriteSpan(const std::string& cls, const std::string& bytes,
@@ -71,7 +69,6 @@ class YRReOutputWalk {
 
  private:
   std::optional<YRLineStarts> lines_;
-  std::unique_ptr<YRCSSInspector> inspector_;
 };
 
 /// Writes the bytes after the last node of the tree, which no kind read (a
