@@ -48,7 +48,8 @@ void write_node(YRReOutputWalk& walk, YRDTDElementStruct& node) {
   } else if (node.name == kSelectors) {
     walk.WriteSpan("frimoCSSSelectorStyle", own);
   } else {
-    walk.WriteSpan("frimo" + node.name, own);
+    walk.spanClass.assign("frimo").append(node.name);
+    walk.WriteSpan(walk.spanClass, own);
   }
 }
 

@@ -46,7 +46,8 @@ void for_each_node(YRDTDElementStruct* root, Enter enter, Leave leave) {
 }
 
 /// What the write pass shares with the CSS checks: the writer, the walk's
-/// state, the document's line table and one CSS inspector, built on first use.
+/// state, the document's line table (built on first use) and the shared CSS
+/// inspector.
 class YRReOutputWalk {
  public:
   YRReOutputWalk(const std::string& text, YRDTDReOutput& writer, bool& errorMode,
@@ -66,6 +67,7 @@ class YRReOutputWalk {
   int& styleNext;
   bool& styleError;
   YRDTDElementStruct*& currentProperty;
+  std::string spanClass;  // "frimo" and a kind name; one buffer for every span
 
  private:
   std::optional<YRLineStarts> lines_;
