@@ -80,8 +80,9 @@ const char* YRXMLGenericAttribute::Assign(const char* text) {
 
 YRXMLStringYRAttribute::YRXMLStringYRAttribute() : _isSet(false) {}
 
-YRXMLStringYRAttribute::YRXMLStringYRAttribute(std::string value)
-    : _value(std::move(value)), _isSet(true) {}
+YRXMLStringYRAttribute::YRXMLStringYRAttribute(std::string value) : _isSet(true) {
+  _value = std::move(value);
+}
 
 bool YRXMLStringYRAttribute::IsSet() { return _isSet; }
 
@@ -92,7 +93,7 @@ void YRXMLStringYRAttribute::Print(std::ostream& out) {
 const std::string& YRXMLStringYRAttribute::Assign(const std::string& text) {
   _isSet = true;
   _value = text;
-  return _value;
+  return _value.str();
 }
 
 const char* YRXMLStringYRAttribute::Assign(const char* text) {
@@ -101,7 +102,7 @@ const char* YRXMLStringYRAttribute::Assign(const char* text) {
   return text;
 }
 
-const std::string& YRXMLStringYRAttribute::Value() { return _value; }
+const std::string& YRXMLStringYRAttribute::Value() { return _value.str(); }
 
 // ---- double ----
 

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "parser/yrnodetext.h"
+
 /// What an element's attribute map holds: set or not, printable, assignable from text.
 class YRXMLComplexAttribute2 {
  public:
@@ -55,7 +57,7 @@ class YRXMLStringYRAttribute : public YRXMLComplexAttribute2 {
   virtual const std::string& Value();
 
  private:
-  std::string _value;
+  YRNodeText _value;  // one pointer while empty: every HTML element has two of these
   bool _isSet;
 };
 

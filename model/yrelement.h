@@ -3,12 +3,14 @@
 // settings documents and style sheets. An element owns its attribute objects
 // and its children.
 
-#include <map>
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "model/yrattribute.h"
+#include "model/yrattributemap.h"
+#include "parser/yrnodetext.h"
 
 class YRXMLComplexElement;
 struct YRDTDElementStruct;
@@ -107,16 +109,48 @@ class YRXMLComplexElement {
   bool mayHoldText = false;
   bool isVoid = false;
   bool endTagOptional = false;
-  std::map<std::string, YRXMLComplexAttribute2*> attributes;  // owned; null = bare
+  bool hasError = false;
+
+ protected:
+  /// False once the deferred members (see DeferredMembers) are in the map.
+  bool membersDeferred = false;
+
+ public:
+  // Owned; null = bare. Deferred members (see DeferredMembers) are not in it
+  // until one is removed: read attributes through the operations above.
+  YRAttributeMap attributes;
   // A vector, not a deque: an empty deque allocates over 500 bytes, and a
   // parsed page has an element for every word and every blank.
   std::vector<YRXMLComplexElement*> children;                 // owned, in order
   YRXMLComplexElement* parent = nullptr;
-  bool hasError = false;
-  std::string errorText;
+  YRNodeText errorText;  // set by SetError; most elements never are
   YRWidgetManager_base* observer = nullptr;
 
+ protected:
+  /// A member attribute answered for without an entry in the map: a parsed
+  /// page has an element for every word, and three map entries with their
+  /// proxies would double the size of each.
+  struct DeferredMember {
+    const char* name;
+    YRXMLComplexAttribute2* attribute;
+  };
+  static constexpr size_t kMaxDeferredMembers = 3;
+  struct DeferredMemberList {
+    DeferredMember members[kMaxDeferredMembers];
+    size_t count = 0;
+  };
+  /// The deferred members in byte order of their names; none here.
+  virtual DeferredMemberList DeferredMembers();
+
  private:
+  /// The deferred member of that name, or null.
+  YRXMLComplexAttribute2* DeferredMemberNamed(const std::string& name);
+  /// Gives every deferred member its map entry (through a proxy).
+  void EnterDeferredMembers();
+  /// Calls visit(name, attribute) for the map's entries and the deferred
+  /// members together, in byte order of the names.
+  template <typename Visit>
+  void VisitAttributes(Visit visit);
   /// The printed value of an attribute object.
   static std::string PrintedValue(YRXMLComplexAttribute2* attribute);
   bool ReplaceInSubtree(YRXMLComplexElement* newElement, const std::string& name,

@@ -33,9 +33,29 @@ std::string YRXMLComplexElement::PrintedValue(YRXMLComplexAttribute2* attribute)
   return printed.str();
 }
 
+YRXMLComplexElement::DeferredMemberList YRXMLComplexElement::DeferredMembers() { return {}; }
+
+YRXMLComplexAttribute2* YRXMLComplexElement::DeferredMemberNamed(const std::string& attributeName) {
+  if (!membersDeferred) return nullptr;
+  const DeferredMemberList deferred = DeferredMembers();
+  for (size_t i = 0; i < deferred.count; ++i) {
+    if (attributeName == deferred.members[i].name) return deferred.members[i].attribute;
+  }
+  return nullptr;
+}
+
+void YRXMLComplexElement::EnterDeferredMembers() {
+  if (!membersDeferred) return;
+  membersDeferred = false;
+  const DeferredMemberList deferred = DeferredMembers();
+  for (size_t i = 0; i < deferred.count; ++i) {
+    RegisterMemberAttribute(deferred.members[i].name, deferred.members[i].attribute);
+  }
+}
+
 bool YRXMLComplexElement::InsertAttribute(const std::string& attributeName,
                                           YRXMLComplexAttribute2* attribute) {
-  if (attributes.count(attributeName) != 0) {
+  if (attributes.count(attributeName) != 0 || DeferredMemberNamed(attributeName) != nullptr) {
     delete attribute;  // ownership was handed over; do not leak it with the throw
     throw 2;
   }
@@ -49,6 +69,10 @@ bool YRXMLComplexElement::RegisterMemberAttribute(const std::string& attributeNa
 }
 
 bool YRXMLComplexElement::SetAttribute(const std::string& attributeName, const std::string& text) {
+  if (YRXMLComplexAttribute2* member = DeferredMemberNamed(attributeName)) {
+    member->Assign(text);
+    return true;
+  }
   auto found = attributes.find(attributeName);
   if (found == attributes.end()) {
     attributes[attributeName] = new YRXMLGenericAttribute(text);
@@ -63,7 +87,10 @@ bool YRXMLComplexElement::SetAttribute(const std::string& attributeName, const s
 std::string YRXMLComplexElement::GetAttribute(const std::string& attributeName,
                                               const std::string& defaultText) {
   auto found = attributes.find(attributeName);
-  if (found == attributes.end()) return defaultText;
+  if (found == attributes.end()) {
+    YRXMLComplexAttribute2* member = DeferredMemberNamed(attributeName);
+    return member != nullptr ? PrintedValue(member) : defaultText;
+  }
   if (found->second == nullptr) return std::string();
   return PrintedValue(found->second);
 }
@@ -74,6 +101,7 @@ void YRXMLComplexElement::AppendToAttribute(const std::string& attributeName,
 }
 
 bool YRXMLComplexElement::RemoveAttribute(const std::string& attributeName) {
+  if (DeferredMemberNamed(attributeName) != nullptr) EnterDeferredMembers();
   auto found = attributes.find(attributeName);
   if (found == attributes.end()) return false;
   YRXMLComplexAttribute2* doomed = found->second;
@@ -83,14 +111,15 @@ bool YRXMLComplexElement::RemoveAttribute(const std::string& attributeName) {
 }
 
 bool YRXMLComplexElement::HasAttribute(const std::string& attributeName) {
-  return attributes.count(attributeName) != 0;
+  return attributes.count(attributeName) != 0 || DeferredMemberNamed(attributeName) != nullptr;
 }
 
 bool YRXMLComplexElement::AttributeEquals(const std::string& attributeName,
                                           const std::string& value) {
   auto found = attributes.find(attributeName);
-  if (found == attributes.end() || found->second == nullptr) return false;
-  return PrintedValue(found->second) == value;
+  YRXMLComplexAttribute2* attribute =
+      found != attributes.end() ? found->second : DeferredMemberNamed(attributeName);
+  return attribute != nullptr && PrintedValue(attribute) == value;
 }
 
 void YRXMLComplexElement::AssignAttribute(const std::string& text) {

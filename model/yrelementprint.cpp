@@ -4,10 +4,26 @@
 #include "foundation/yrstring.h"
 #include "model/yrelement.h"
 
+template <typename Visit>
+void YRXMLComplexElement::VisitAttributes(Visit visit) {
+  const DeferredMemberList deferred =
+      membersDeferred ? DeferredMembers() : DeferredMemberList{};
+  size_t next = 0;
+  for (const auto& [attributeName, attribute] : attributes) {
+    for (; next < deferred.count && attributeName.compare(deferred.members[next].name) > 0; ++next) {
+      visit(std::string(deferred.members[next].name), deferred.members[next].attribute);
+    }
+    visit(attributeName, attribute);
+  }
+  for (; next < deferred.count; ++next) {
+    visit(std::string(deferred.members[next].name), deferred.members[next].attribute);
+  }
+}
+
 void YRXMLComplexElement::Print(std::ostream& out) {
   PrePrint(out);
   out << "<" << name;
-  for (const auto& [attributeName, attribute] : attributes) {
+  VisitAttributes([&out](const std::string& attributeName, YRXMLComplexAttribute2* attribute) {
     if (attribute == nullptr) {
       out << " " << attributeName;
     } else if (attribute->IsSet()) {
@@ -15,7 +31,7 @@ void YRXMLComplexElement::Print(std::ostream& out) {
       attribute->Print(out);
       out << "\"";
     }
-  }
+  });
   if (selfClosing) {
     out << " />";
     if (!keepWhitespace && !mayHoldText) out << "\n";
@@ -39,10 +55,10 @@ void YRXMLComplexElement::PrintText(std::ostream& out) {
 
 std::string YRXMLComplexElement::ToJavaScript() {
   std::string script = "{\nvar newelem = document.createElement('" + Name() + "');\n";
-  for (const auto& [attributeName, attribute] : attributes) {
-    if (attribute == nullptr || !attribute->IsSet()) continue;
+  VisitAttributes([&script](const std::string& attributeName, YRXMLComplexAttribute2* attribute) {
+    if (attribute == nullptr || !attribute->IsSet()) return;
     script += "newelem.setAttribute('" + attributeName + "','" + PrintedValue(attribute) + "');\n";
-  }
+  });
   std::ostringstream inner;
   for (YRXMLComplexElement* child : children) {
     if (child != nullptr) child->Print(inner);

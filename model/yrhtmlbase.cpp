@@ -7,12 +7,14 @@
 
 YRHTML_BaseElement2::YRHTML_BaseElement2(std::string tag, bool selfClosing)
     : YRXMLComplexElement(std::move(tag), selfClosing) {
-  RegisterMemberAttribute("id", &idAttribute);
-  RegisterMemberAttribute("class", &classAttribute);
-  RegisterMemberAttribute("style", &styleAttribute);
+  membersDeferred = true;
 }
 
 YRHTML_BaseElement2::~YRHTML_BaseElement2() = default;
+
+YRXMLComplexElement::DeferredMemberList YRHTML_BaseElement2::DeferredMembers() {
+  return {{{"class", &classAttribute}, {"id", &idAttribute}, {"style", &styleAttribute}}, 3};
+}
 
 std::string YRHTML_BaseElement2::ToString() {
   std::ostringstream out;

@@ -41,6 +41,8 @@ class YRHTML_BaseElement2 : public YRXMLComplexElement {
   YRStyleAttribute styleAttribute;
 
  protected:
+  /// "class", "id" and "style".
+  DeferredMemberList DeferredMembers() override;
   /// Sets mayHoldText and keepWhitespace as a tag's row says.
   void SetTextFlags(YRHTMLText text);
 };

@@ -210,6 +210,36 @@ TEST(HTMLElements, MembersAreReachedByNameAndCannotBeRepeatedBare) {
   }
 }
 
+// Guards: id, class and style answer by name without map entries of their
+// own; every operation must still see them where the map would have them.
+TEST(HTMLElements, IdClassAndStyleBehaveAsEntriesOfTheMap) {
+  YRHTML_p2 paragraph;
+  EXPECT_TRUE(paragraph.HasAttribute("class"));
+  EXPECT_EQ(paragraph.GetAttribute("id", "dflt"), "");  // unset member: present, empty
+  EXPECT_TRUE(paragraph.AttributeEquals("style", ""));
+
+  paragraph.classAttribute.Assign("c");  // set through the member, not the map
+  paragraph.SetAttribute("a", "1");
+  paragraph.SetAttribute("d", "2");
+  paragraph.SetAttribute("zz", "3");
+  paragraph.SetAttribute("id", "i");
+  EXPECT_EQ(paragraph.idAttribute.Value(), "i");
+  EXPECT_TRUE(paragraph.AttributeEquals("class", "c"));
+  EXPECT_EQ(paragraph.ToString(), "<p a=\"1\" class=\"c\" d=\"2\" id=\"i\" zz=\"3\"></p>");
+  EXPECT_NE(paragraph.ToJavaScript().find("setAttribute('a','1');\nnewelem.setAttribute('class','c');\n"
+                                          "newelem.setAttribute('d','2');\nnewelem.setAttribute('id','i')"),
+            std::string::npos);
+
+  EXPECT_TRUE(paragraph.RemoveAttribute("class"));
+  EXPECT_FALSE(paragraph.HasAttribute("class"));
+  EXPECT_FALSE(paragraph.RemoveAttribute("class"));
+  paragraph.SetAttribute("class", "generic");
+  EXPECT_EQ(paragraph.classAttribute.Value(), "c");  // the member is no longer reached
+  EXPECT_EQ(paragraph.ToString(),
+            "<p a=\"1\" class=\"generic\" d=\"2\" id=\"i\" zz=\"3\"></p>");
+  EXPECT_EQ(paragraph.attributes.count("id"), 1u);  // the others entered the map with it
+}
+
 TEST(HTMLElements, OptionHasNoBooleanMemberSoBareSelectedIsKept) {
   YRHTML_option2 option;
   EXPECT_TRUE(option.InsertAttribute("selected", nullptr));
