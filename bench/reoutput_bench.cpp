@@ -7,6 +7,8 @@
 // are CPU seconds of the process, best of three, so that other work on a
 // shared machine counts as little as it can. Not a test. Run:
 //   cmake --build build/normal --target yrbench_reoutput && ./build/normal/bench/yrbench_reoutput
+// An argument limits the run to the rows whose name contains it (for a
+// profile of one style sheet: "bulma"; "css" for the style sheets alone).
 
 #include <time.h>
 
@@ -129,21 +131,27 @@ std::vector<double> csstree_seconds(const std::vector<std::string>& sheets) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  const auto wanted = [&only](const std::string& row) { return row.find(only) != std::string::npos; };
   setvbuf(stdout, nullptr, _IOLBF, 0);  // rows appear as they are measured
   std::printf("%-28s %8s %9s %9s\n", "document", "MB", "CPU s", "MB/s");
   for (const size_t mebibytes : {1u, 2u, 4u, 8u}) {
+    const std::string name = "HTML page " + std::to_string(mebibytes) + " MiB";
+    if (!wanted(name)) continue;
     const std::string page = generated_page(mebibytes << 20);
-    print_row("HTML page " + std::to_string(mebibytes) + " MiB", page.size(),
-              check_seconds(page, "HTMLdocument", "Document"));
+    print_row(name, page.size(), check_seconds(page, "HTMLdocument", "Document"));
   }
-  const std::string warned = page_with_warnings(10000, 1000000);
-  print_row("HTML, 10,000 warnings", warned.size(),
-            check_seconds(warned, "HTMLdocument", "Document"));
+  if (wanted("HTML, 10,000 warnings")) {
+    const std::string warned = page_with_warnings(10000, 1000000);
+    print_row("HTML, 10,000 warnings", warned.size(),
+              check_seconds(warned, "HTMLdocument", "Document"));
+  }
 
   std::vector<std::string> sheets;
   for (const auto& entry : std::filesystem::directory_iterator(YR_BENCH_DATA_DIR)) {
-    if (entry.path().extension() == ".css") sheets.push_back(entry.path().string());
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() == ".css" && wanted(name)) sheets.push_back(entry.path().string());
   }
   std::sort(sheets.begin(), sheets.end());
   std::vector<double> ours;

@@ -18,6 +18,18 @@ YRCSSInspector::YRCSSInspector()
     properties.emplace(row.name, YRCSSPropertyFactory(this, row.name, row.grammar));
   for (const YRCSSTableRow& row : cssHelperRows)
     helpers.emplace(row.name, YRCSSPropertyFactory(this, row.name, row.grammar));
+  // After the factories: classifying a grammar word asks HasProperty.
+  for (const auto& [name, factory] : properties) propertyCheckers.emplace(name, factory());
+  for (const auto& [name, factory] : helpers) helperCheckers.emplace(name, factory());
+}
+
+const YRCSSBaseclassProperty* YRCSSInspector::Checker(const std::string& name,
+                                                      bool helpersToo) const {
+  auto found = propertyCheckers.find(name);
+  if (found != propertyCheckers.end()) return found->second.get();
+  if (!helpersToo) return nullptr;
+  found = helperCheckers.find(name);
+  return found == helperCheckers.end() ? nullptr : found->second.get();
 }
 
 bool YRCSSInspector::HasProperty(const std::string& name) const {
@@ -39,9 +51,8 @@ std::unique_ptr<YRCSSBaseclassProperty> YRCSSInspector::CreatePropertyOrHelper(
 }
 
 bool YRCSSInspector::CheckProperty(const std::string& name, std::string& value) const {
-  const auto property = CreateProperty(name);
-  if (!property) return false;
-  return property->CheckValue(value);
+  const YRCSSBaseclassProperty* property = Checker(name, false);
+  return property != nullptr && property->CheckValue(value);
 }
 
 std::string YRCSSInspector::ErrorMessage(const std::string& name, const std::string& message) const {

@@ -29,9 +29,10 @@ class YRCSSPropertyFactory {
   std::string_view _grammar;
 };
 
-/// Holds one factory per property and helper row. The objects it makes keep a
-/// pointer to it, so it is neither copied nor moved and must outlive them.
-/// Read-only once built, so one inspector may serve several threads.
+/// Holds one factory per property and helper row, and one object per row
+/// built up front for the checks, so a check parses no grammar. The objects
+/// keep a pointer to it, so it is neither copied nor moved and must outlive
+/// them. Read-only once built, so one inspector may serve several threads.
 class YRCSSInspector {
  public:
   YRCSSInspector();
@@ -51,12 +52,19 @@ class YRCSSInspector {
   /// prefixes; otherwise the message passed in (callers pass
   /// kCSSCheckFailedMessage when they have nothing more specific).
   std::string ErrorMessage(const std::string& name, const std::string& message) const;
+  /// The shared object that checks values of a property row or (with
+  /// `helpersToo`), failing that, of a helper row; null for neither.
+  const YRCSSBaseclassProperty* Checker(const std::string& name, bool helpersToo) const;
 
  private:
   using FactoryMap = std::map<std::string_view, YRCSSPropertyFactory, std::less<>>;
+  using CheckerMap =
+      std::map<std::string_view, std::unique_ptr<const YRCSSBaseclassProperty>, std::less<>>;
 
   FactoryMap properties;
   FactoryMap helpers;
+  CheckerMap propertyCheckers;
+  CheckerMap helperCheckers;
   std::set<std::string> futureProperties;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <memory>
 #include <utility>
 
 #include "css/yrcssinspector.h"
@@ -293,8 +292,8 @@ bool YRCSSBaseclassProperty::_check_composite(const std::string& text) const {
 
 bool YRCSSBaseclassProperty::_check_part(const std::string& partName, const std::string& token) const {
   if (inspector == nullptr) return false;
-  const std::unique_ptr<YRCSSBaseclassProperty> part = inspector->CreatePropertyOrHelper(partName);
-  if (!part) return false;
+  const YRCSSBaseclassProperty* part = inspector->Checker(partName, true);
+  if (part == nullptr) return false;
   std::string partValue = token;
   return part->CheckValue(partValue);
 }

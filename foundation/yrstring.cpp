@@ -106,13 +106,24 @@ std::string escape_js(std::string text) {
   });
 }
 
-std::string escape_angles(std::string text) {
-  return rewrite_bytes(text, [](char byte) -> const char* {
-    if (byte == '<') return "&lt;";
-    if (byte == '>') return "&gt;";
-    return nullptr;
+std::string escape_html(const std::string& text, HtmlEscapes set) {
+  return rewrite_bytes(text, [set](char byte) -> const char* {
+    switch (byte) {
+      case '<': return "&lt;";
+      case '>': return "&gt;";
+      case '&': return set >= HtmlEscapes::Text ? "&amp;" : nullptr;
+      case '"': return set >= HtmlEscapes::AttributeValue ? "&quot;" : nullptr;
+      case '\'': return set >= HtmlEscapes::Markup ? "&#39;" : nullptr;
+      default: return nullptr;
+    }
   });
 }
+
+std::string escape_angles(std::string text) { return escape_html(text, HtmlEscapes::Angles); }
+
+std::string escape_document_text(const std::string& bytes) { return escape_html(bytes, HtmlEscapes::Text); }
+
+std::string escape_markup(const std::string& piece) { return escape_html(piece, HtmlEscapes::Markup); }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 

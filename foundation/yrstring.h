@@ -51,8 +51,22 @@ std::string encode_spaces(std::string text);
 std::string escape_spaces(std::string text);
 /// Escapes for a quoted script literal: \b \t \n \f \r \" \' and backslash.
 std::string escape_js(std::string text);
+/// Which bytes escape_html turns into character references; each set holds
+/// the one before it.
+enum class HtmlEscapes {
+  Angles,          // < >
+  Text,            // & < >: element content
+  AttributeValue,  // & < > ": double-quoted attribute values
+  Markup,          // & < > " ': anywhere in a page, either quote
+};
+/// One pass: each byte of `set` becomes its reference ("&#39;" for ').
+std::string escape_html(const std::string& text, HtmlEscapes set);
 /// "<" and ">" to "&lt;" and "&gt;"; nothing else.
 std::string escape_angles(std::string text);
+/// Document bytes as span text: no byte of a checked document opens markup.
+std::string escape_document_text(const std::string& bytes);
+/// A piece of a document inside a message or attribute: & < > " and ' escaped.
+std::string escape_markup(const std::string& piece);
 /// 0 to 9, in any locale.
 bool is_digit(char c);
 /// The value of a hexadecimal digit (either case), or -1 for any other byte.

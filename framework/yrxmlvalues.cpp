@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "foundation/yrstring.h"
+
 namespace {
 
 struct Entity {
@@ -71,18 +73,7 @@ bool decode_reference(const std::string& text, size_t at, std::string& out, size
 }  // namespace
 
 std::string escape_attribute_value(const std::string& value) {
-  std::string escaped;
-  escaped.reserve(value.size());
-  for (const char c : value) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
+  return escape_html(value, HtmlEscapes::AttributeValue);
 }
 
 std::string unescape_attribute_value(const std::string& text) {

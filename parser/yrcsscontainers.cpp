@@ -17,7 +17,7 @@ class Cycle {
   Cycle(const std::string& text, YRDTDElementStruct* node, GrammarStack& stack)
       : text_(text), node_(node), stack_(stack) {}
 
-  YRDTDElement* Kind(const char* name) const { return node_->dtd->Kind(name); }
+  YRDTDElement* Kind(std::string_view name) const { return node_->dtd->Kind(name); }
   bool Try(YRDTDElement* kind) { return kind->Parse(text_, node_, stack_) != nullptr; }
   uint32_t Position() const { return node_->current; }
   uint32_t Start() const { return node_->posstart; }
@@ -41,7 +41,10 @@ YRDTDElementStruct* parse_container(YRDTDElement& kind, const std::string& text,
   std::unique_ptr<YRDTDElementStruct> node(kind._out_result_structure_step0(caller.get(), stack, p));
   Cycle cycle(text, node.get(), stack);
   runCycles(cycle);
-  if (node->current == p) return nullptr;
+  if (node->current == p) {
+    stack.KeepSpare(std::move(node));
+    return nullptr;
+  }
   YRDTDElementStruct* result = kind._commit_result_structure(node.get(), node->current, 0);
   node.release();  // linked into the tree now
   return caller.Answer(result);

@@ -125,18 +125,17 @@ YRDTDElementStruct* YRDTDElement::_out_result_structure_step0(YRDTDElementStruct
                                                               GrammarStack& stack,
                                                               uint32_t position,
                                                               YRResultObjectFactory factory) {
-  auto* node = new YRDTDElementStruct();
+  YRDTDElementStruct* node = stack.TakeSpare();
+  if (node == nullptr) node = new YRDTDElementStruct();
   node->name = name;
   node->element = this;
   node->dtd = stack.empty() ? nullptr : stack.top();
   node->parent = parent;
   node->posend = position;
   node->current = position;
-  if (parent != nullptr) {
-    node->posstart = parent->current;
-    node->level = parent->level;
-    node->rootmode = parent->rootmode;
-  }
+  node->posstart = parent != nullptr ? parent->current : 0;
+  node->level = parent != nullptr ? parent->level : 0;
+  node->rootmode = parent != nullptr ? parent->rootmode : 0;
   node->createRTObject = factory;
   return node;
 }
@@ -190,6 +189,16 @@ YRDTDElementStruct* YRDTDElement::_out_implicit_close(YRDTDElementStruct* curren
   return result;
 }
 
+// ---- GrammarStack ----
+
+void GrammarStack::KeepSpare(std::unique_ptr<YRDTDElementStruct> node) {
+  // Step 0 sets every other field; these it leaves as a new node has them.
+  const bool asNew = node->parent != nullptr && node->children.empty() && node->openclose == 0 &&
+                     node->tagname.empty() && node->tagtext.empty() && node->errortext.empty() &&
+                     node->warningtext.empty();
+  if (asNew) spare_ = std::move(node);
+}
+
 // ---- YRDTD ----
 
 YRDTD::YRDTD(std::string grammarName, std::string rootKindName)
@@ -202,10 +211,11 @@ YRDTD::~YRDTD() {
   }
 }
 
-YRDTDElement* YRDTD::Kind(const std::string& kindName) const {
+YRDTDElement* YRDTD::Kind(std::string_view kindName) const {
   auto found = elements.find(kindName);
   if (found == elements.end() || found->second == nullptr) {
-    throw YRException("grammar " + name + " has no kind " + kindName, __LINE__, "yrdtd");
+    throw YRException("grammar " + name + " has no kind " + std::string(kindName), __LINE__,
+                      "yrdtd");
   }
   return found->second;
 }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <stack>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/yrnodetext.h"
@@ -18,13 +20,6 @@ class YRCSSElement;
 class YRDTD;
 class YRDTDElement;
 class YRDTDSet;
-
-/// Grammars in force during a parse; the top is the one used for new nodes.
-/// One stack serves one parse of one text and carries that parse's state.
-class GrammarStack : public std::stack<YRDTD*, std::deque<YRDTD*>> {
- public:
-  YRParseState state;
-};
 
 /// Factory stored with a node; takes the document text, gives a new element or null.
 /// A plain function shared by all nodes of a kind, so a node carries one pointer.
@@ -70,6 +65,23 @@ struct YRDTDElementStruct {
   YRDTDElementStruct* parent = nullptr;       // null for the root
   YRDTDElement* element = nullptr;            // the kind that made the node
   YRDTD* dtd = nullptr;                       // grammar on top of the stack at creation
+};
+
+/// Grammars in force during a parse; the top is the one used for new nodes.
+/// One stack serves one parse of one text and carries that parse's state.
+class GrammarStack : public std::stack<YRDTD*, std::deque<YRDTD*>> {
+ public:
+  /// Keeps a node that was never linked and is as new but for its positions,
+  /// for the next node to be made: containers that match nothing are tried
+  /// at almost every position, and their node need not go back to the heap.
+  void KeepSpare(std::unique_ptr<YRDTDElementStruct> node);
+  /// The kept node, or null.
+  YRDTDElementStruct* TakeSpare() { return spare_.release(); }
+
+  YRParseState state;
+
+ private:
+  std::unique_ptr<YRDTDElementStruct> spare_;
 };
 
 /// One recogniser of a grammar. Kinds hold no state between calls.
@@ -128,12 +140,12 @@ class YRDTD {
   YRDTD& operator=(const YRDTD&) = delete;
 
   /// The kind registered under the name; throws YRException when there is none.
-  YRDTDElement* Kind(const std::string& kindName) const;
+  YRDTDElement* Kind(std::string_view kindName) const;
 
   YRDTDSet* dtdset = nullptr;
   std::string name;
   std::string rootname;
-  std::map<std::string, YRDTDElement*> elements;
+  std::map<std::string, YRDTDElement*, std::less<>> elements;  // found by views too
 
  protected:
   YRDTD(std::string grammarName, std::string rootKindName);

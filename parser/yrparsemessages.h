@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/yrstring.h"
+
 /// " <a href="#aroundlineL">around line L</a>".
 std::string line_anchor(uint32_t line);
-
-/// A piece of the document as HTML text: & < > " and ' become entities.
-std::string escape_markup(const std::string& piece);
 
 /// The fatal error of a document loop: prefix, grammar name,
 /// " object around line ", line, "/", text length.

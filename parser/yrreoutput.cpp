@@ -10,20 +10,6 @@ const std::string kLineReference = "href=\"#aroundline";
 
 }  // namespace
 
-std::string escape_document_text(const std::string& bytes) {
-  std::string escaped;
-  escaped.reserve(bytes.size());
-  for (const char byte : bytes) {
-    switch (byte) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      default: escaped += byte;
-    }
-  }
-  return escaped;
-}
-
 YRDTDReOutput::YRDTDReOutput(std::ostream* codeOut, std::ostream* errorListOut, int lineNumber)
     : codeOut(codeOut), errorListOut(errorListOut), lineNumber(lineNumber) {}
 

@@ -9,16 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/yrstring.h"
+
 /// One finished line.
 struct ReOutputLine {
   std::string numberText;  // "001", "042", "1000"; empty before any line began
   std::string html;        // the line's spans; ends with "\n" when the line did
   bool error = false;      // the line holds an error span
 };
-
-/// Document bytes as the text of a span: "&", "<" and ">" become entities,
-/// so no byte of a checked document opens markup in the page that shows it.
-std::string escape_document_text(const std::string& bytes);
 
 class YRDTDReOutput {
  public:

@@ -48,7 +48,8 @@ void write_node(YRReOutputWalk& walk, YRDTDElementStruct& node) {
   } else if (node.name == kSelectors) {
     walk.WriteSpan("frimoCSSSelectorStyle", own);
   } else {
-    walk.WriteSpan("frimo" + node.name, own);
+    walk.spanClass.assign("frimo").append(node.name);
+    walk.WriteSpan(walk.spanClass, own);
   }
 }
 
@@ -63,8 +64,6 @@ YRReOutputWalk::YRReOutputWalk(const std::string& text, YRDTDReOutput& writer, b
       styleNext(styleNext),
       styleError(styleError),
       currentProperty(currentProperty) {}
-
-YRReOutputWalk::~YRReOutputWalk() = default;
 
 void YRReOutputWalk::WriteSpan(const std::string& cls, const std::string& bytes,
                                const std::string& title) {
@@ -81,10 +80,9 @@ std::string YRReOutputWalk::ProblemKey(uint32_t position) {
   return "around line " + std::to_string(lines_->LineOf(position));
 }
 
-const YRCSSInspector& YRReOutputWalk::Inspector() {
-  if (!inspector_) inspector_ = std::make_unique<YRCSSInspector>();
-  return *inspector_;
-}
+// The shared inspector is read-only: building one per re-output would cost
+// more than the checks of a small page.
+const YRCSSInspector& YRReOutputWalk::Inspector() { return globalCSSInspector(); }
 
 void reoutput_node(YRDTDElementStruct* node, const std::string& text, YRDTDReOutput& writer,
                    bool& errorMode, bool listPass, int& styleNext, bool& styleError,

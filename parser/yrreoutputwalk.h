@@ -4,7 +4,6 @@
 // after its kind and has the CSS checks write the CSS nodes and style
 // attributes.
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,12 +46,12 @@ void for_each_node(YRDTDElementStruct* root, Enter enter, Leave leave) {
 }
 
 /// What the write pass shares with the CSS checks: the writer, the walk's
-/// state, the document's line table and one CSS inspector, built on first use.
+/// state, the document's line table (built on first use) and the shared CSS
+/// inspector.
 class YRReOutputWalk {
  public:
   YRReOutputWalk(const std::string& text, YRDTDReOutput& writer, bool& errorMode,
                  int& styleNext, bool& styleError, YRDTDElementStruct*& currentProperty);
-  ~YRReOutputWalk();
 
   /// Document bytes as one span of the class, cut into lines.
   void WriteSpan(const std::string& cls, const std::string& bytes,
@@ -68,10 +67,10 @@ class YRReOutputWalk {
   int& styleNext;
   bool& styleError;
   YRDTDElementStruct*& currentProperty;
+  std::string spanClass;  // "frimo" and a kind name; one buffer for every span
 
  private:
   std::optional<YRLineStarts> lines_;
-  std::unique_ptr<YRCSSInspector> inspector_;
 };
 
 /// Writes the bytes after the last node of the tree, which no kind read (a

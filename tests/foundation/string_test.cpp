@@ -65,6 +65,22 @@ TEST(StringUtilities, Escapes) {
   EXPECT_EQ(to_lower("AbZ-\xC4\xD6"), "abz-\xC4\xD6");
 }
 
+TEST(StringUtilities, HtmlEscapeSetsNestAndNeverReescape) {
+  const std::string text = "<a&amp;\"'>";
+  const std::pair<HtmlEscapes, const char*> cases[] = {
+      {HtmlEscapes::Angles, "&lt;a&amp;\"'&gt;"},
+      {HtmlEscapes::Text, "&lt;a&amp;amp;\"'&gt;"},
+      {HtmlEscapes::AttributeValue, "&lt;a&amp;amp;&quot;'&gt;"},
+      {HtmlEscapes::Markup, "&lt;a&amp;amp;&quot;&#39;&gt;"},
+  };
+  for (const auto& [set, expected] : cases) {
+    SCOPED_TRACE(expected);
+    EXPECT_EQ(escape_html(text, set), expected);
+  }
+  EXPECT_EQ(escape_document_text(text), escape_html(text, HtmlEscapes::Text));
+  EXPECT_EQ(escape_markup(text), escape_html(text, HtmlEscapes::Markup));
+}
+
 TEST(StringUtilities, DigitsAtTheEdgesOfTheirRanges) {
   const std::pair<char, int32_t> hex[] = {{'/', -1}, {'0', 0}, {'9', 9}, {':', -1}, {'@', -1},
                                           {'A', 10}, {'F', 15}, {'G', -1}, {'`', -1}, {'a', 10},

@@ -76,6 +76,35 @@ TEST_F(ParseTree, ClosingDirectlyBelowRootGivesNull) {
   EXPECT_EQ(root->children.size(), 1u);
 }
 
+// Guards: a reused node once kept what the failed container had written on it.
+TEST_F(ParseTree, SpareNodeIsReusedOnlyWhenAsNewAndComesBackClean) {
+  std::unique_ptr<YRDTDElementStruct> root(Kind("Document")->_get_or_create_root(nullptr, stack, 1));
+  root->current = 7;
+  root->level = 2;
+
+  std::unique_ptr<YRDTDElementStruct> marked(Kind("T")->_out_result_structure_step0(root.get(), stack, 7));
+  marked->errortext = "CSS comment does not terminate";
+  stack.KeepSpare(std::move(marked));
+  EXPECT_EQ(stack.TakeSpare(), nullptr);
+
+  std::unique_ptr<YRDTDElementStruct> parentOf(Kind("T")->_out_result_structure_step0(root.get(), stack, 7));
+  Kind("T")->_out_result_structure(parentOf.get(), stack, 7, 0);
+  stack.KeepSpare(std::move(parentOf));
+  EXPECT_EQ(stack.TakeSpare(), nullptr);
+
+  std::unique_ptr<YRDTDElementStruct> plain(Kind("T")->_out_result_structure_step0(root.get(), stack, 7));
+  YRDTDElementStruct* const kept = plain.get();
+  stack.KeepSpare(std::move(plain));
+  std::unique_ptr<YRDTDElementStruct> reused(Kind("Element")->_out_result_structure_step0(nullptr, stack, 3));
+  ASSERT_EQ(reused.get(), kept);
+  EXPECT_EQ(reused->name, "Element");
+  EXPECT_EQ(reused->parent, nullptr);
+  EXPECT_EQ(reused->posstart, 0u);
+  EXPECT_EQ(reused->posend, 3u);
+  EXPECT_EQ(reused->level, 0);
+  EXPECT_EQ(reused->rootmode, 0u);
+}
+
 TEST_F(ParseTree, UnlinkedNodeIsReturnedUnchangedByCommit) {
   YRDTDElementStruct* orphan = Kind("T")->_out_result_structure_step0(nullptr, stack, 4);
   EXPECT_EQ(Kind("T")->_commit_result_structure(orphan, 4, 0), orphan);
