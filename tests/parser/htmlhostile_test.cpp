@@ -52,6 +52,20 @@ TEST(HostileHTML, OmittedListItemEndsStayLinear) {
   EXPECT_EQ(count_named(*parse.page, "li"), 100000u);
 }
 
+// Guards: the names are entered in falling order, each before all the others.
+TEST(HostileHTML, TagWithTwoHundredThousandAttributesStaysLinear) {
+  const int kCount = 200000;
+  std::string tag = "<div";
+  for (int n = kCount; n > 0; --n) tag += " a" + std::to_string(1000000 + n) + "=v";
+  TimedParse parse(tag + "></div>");
+  ASSERT_EQ(parse.failure, "");
+  YRXMLElementList found;
+  parse.page->CollectByName("div", found, -1);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found.front()->GetAttribute("a1000001", ""), "v");
+  EXPECT_EQ(found.front()->GetAttribute("a1200000", ""), "v");
+}
+
 TEST(HostileHTML, LargeContentOfEveryReader) {
   const size_t kSixteenMiB = 16u << 20;
   const std::string cases[] = {
