@@ -12,6 +12,7 @@
 #include "foundation/yrstring.h"
 #include "model/yrnotfoundpage.h"
 #include "net/yrhttplimits.h"
+#include "net/yrresponsestate.h"
 #include "net/yrworker.h"
 
 namespace {
@@ -35,7 +36,7 @@ std::string property_or(const std::map<std::string, std::string>& properties,
 std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::SendResponse() {
   std::lock_guard<std::mutex> lock(_stateMutex);
   std::unique_ptr<YRWorkerResult> result;
-  if (_state == State::Dispatched && _response.state.load() == 2) result = _take_response();
+  if (_state == State::Dispatched && yr_response_ready(_response)) result = _take_response();
   if (_state == State::Taken) _settle_status();
   if (_state == State::HeaderOut) _queue_header();
   if (_state == State::BodyOut) _queue_body();

@@ -20,5 +20,5 @@ void yr_complete_response(YRHTMLoutHeader& response) {
 void yr_wait_for_response(YRAnswerSignal& signal, const YRHTMLoutHeader& response,
                           const std::atomic<bool>& stopping) {
   std::unique_lock<std::mutex> lock(signal.mutex);
-  signal.changed.wait(lock, [&] { return response.state.load() == 2 || stopping.load(); });
+  signal.changed.wait(lock, [&] { return yr_response_ready(response) || stopping.load(); });
 }

@@ -20,6 +20,8 @@ struct YRAnswerSignal {
 
 /// State 1.
 void yr_begin_response(YRHTMLoutHeader& response);
+/// State 2: complete and ready to send.
+inline bool yr_response_ready(const YRHTMLoutHeader& response) { return response.state.load() == 2; }
 /// State 2 under the signal's mutex, then wakes the connection. The store is
 /// the last touch of the record, as the connection may go on with it at once.
 void yr_complete_response(YRHTMLoutHeader& response);

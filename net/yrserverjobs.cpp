@@ -105,7 +105,7 @@ void dispatch(const std::shared_ptr<ConnectionJobs>& connection, const std::stri
     std::lock_guard<std::mutex> lock(worker->countMutex);
     if (worker->jobCount != 1) return;
     ++worker->jobCount;
-    if (worker->Response().state.load() != 2) {
+    if (!yr_response_ready(worker->Response())) {
       add_manage_request_job(connection);
       return;
     }
@@ -147,7 +147,7 @@ Next next_step(ConnectionJobs& connection, bool& last) {
   std::lock_guard<std::mutex> lock(worker->countMutex);
   const State state = worker->CurrentState();
   if (state == State::Dispatched) {
-    if (worker->Response().state.load() == 2) return Next::Again;
+    if (yr_response_ready(worker->Response())) return Next::Again;
     // A context holds the records until it answers; a request left queued
     // when the scheduler stops is never answered, and the application
     // deletes the worker once no job runs.

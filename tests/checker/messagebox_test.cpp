@@ -18,10 +18,6 @@ namespace {
 
 const char kWindow[] = "boh:900;bow:1200;wih:800;wiw:1000;mpx:0;mpy:0;pxo:0;pyo:0";
 
-bool holds(const std::string& text, const std::string& piece) {
-  return text.find(piece) != std::string::npos;
-}
-
 class CheckerDialogs : public ::testing::Test {
  protected:
   CheckerDialogs() : page(&app.application, 1, "kolvey", app.configuration, nullptr, "") {}

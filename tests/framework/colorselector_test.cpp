@@ -9,6 +9,7 @@
 #include "framework/support/exchange.h"
 #include "framework/support/fake_programs.h"
 #include "framework/support/form_page.h"
+#include "framework/support/text_search.h"
 #include "framework/support/thrown.h"
 #include "framework/yrcolorselector.h"
 #include "framework/yrreloadpages.h"
@@ -17,10 +18,6 @@
 namespace {
 
 using Fields = std::map<std::string, std::string>;
-
-bool holds(const std::string& text, const std::string& piece) {
-  return text.find(piece) != std::string::npos;
-}
 
 class ColorSelectorTest : public ::testing::Test {
  protected:

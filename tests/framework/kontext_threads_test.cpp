@@ -96,7 +96,7 @@ TEST(KontextQueue, CallersAtOnceEachGetTheirAnswerOneHandlerAtATime) {
         Exchange& exchange = *exchanges[i];
         exchange.out.Reset(nullptr);
         kontext.HTMLGetIN(exchange.in, exchange.out);
-        if (exchange.out.state.load() == 2 && exchange.out.Body() == exchange.in.path) {
+        if (yr_response_ready(exchange.out) && exchange.out.Body() == exchange.in.path) {
           ++readyOnReturn;
         }
       }

@@ -22,10 +22,6 @@ using Fields = std::map<std::string, std::string>;
 
 const char kWindow[] = "boh:900;bow:1200;wih:800;wiw:1000;mpx:0;mpy:0;pxo:0;pyo:0";
 
-bool holds(const std::string& text, const std::string& piece) {
-  return text.find(piece) != std::string::npos;
-}
-
 /// A dialog whose "OK.cmd" returns to its parent.
 class Dialog : public YRHTMLKontextN {
  public:

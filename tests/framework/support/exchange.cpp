@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "framework/yrkontext.h"
+#include "net/yrresponsestate.h"
 
 Exchange::Exchange(const std::string& target, int32_t methodCode,
                    const std::map<std::string, std::string>& fields) {
@@ -19,7 +20,7 @@ Exchange::Exchange(const std::string& target, int32_t methodCode,
 
 bool Exchange::Answered(std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
-  while (out.state.load() != 2) {
+  while (!yr_response_ready(out)) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

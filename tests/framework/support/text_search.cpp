@@ -7,3 +7,7 @@ size_t count_of(const std::string& text, const std::string& piece) {
   }
   return count;
 }
+
+bool holds(const std::string& text, const std::string& piece) {
+  return text.find(piece) != std::string::npos;
+}

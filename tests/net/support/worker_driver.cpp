@@ -49,7 +49,7 @@ void WorkerDriver::Serve(int answers, int timeoutMs) {
       if (worker->CurrentState() == YRStandardWorkerObjectHTTP::State::Dispatched) {
         std::unique_lock<std::mutex> lock(_signal->mutex);
         _signal->changed.wait_until(lock, deadline,
-                                    [this] { return worker->Response().state.load() == 2; });
+                                    [this] { return yr_response_ready(worker->Response()); });
       }
     }
     ++sent;
