@@ -96,7 +96,8 @@ double check_seconds(const std::string& text, const std::string& key,
     std::ostringstream list;
     YRDTDReOutput writer(&code, &list, 0);
     parser.ReOutput(text, writer);
-    writer.WriteLines();
+    std::string codeHtml;
+    writer.WriteLines(codeHtml);
     best = std::min(best, cpu_seconds() - start);
   }
   return best;

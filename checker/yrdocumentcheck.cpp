@@ -32,8 +32,7 @@ void append_failure(YRXMLComplexElement& block, const YRCheckInput& input,
 
 void parse_and_show(YRXMLComplexElement& body, YRXMLComplexElement& block,
                     const YRCheckInput& input, YRDTDSet& grammars, YRDTDParser& parser,
-                    YRDTDReOutput& writer, std::ostringstream& code,
-                    std::ostringstream& errorList) {
+                    YRDTDReOutput& writer, std::ostringstream& errorList) {
   const bool html = is_html_document(input.content);
   // Only the parse tree is wanted; the page or style sheet it builds is not.
   std::unique_ptr<YRXMLComplexElement> built(
@@ -50,10 +49,12 @@ void parse_and_show(YRXMLComplexElement& body, YRXMLComplexElement& block,
     result = problems_found_text(input.address, writer.problems, errorList.str());
   }
   replace_result_line(body, result);
-  writer.WriteLines();
+  // Straight into the page's text: the coloured document is its largest part.
+  std::string codeHtml;
+  writer.WriteLines(codeHtml);
   block.AddChild(new YRHTML_text2(escape_angles(input.exchangeLog)));
   block.AddChild(new YRHTML_text2("<hr/>"));
-  block.AddChild(new YRHTML_text2(code.str()));
+  block.AddChild(new YRHTML_text2(std::move(codeHtml)));
 }
 
 }  // namespace
@@ -73,7 +74,7 @@ void check_document(YRXMLComplexElement& body, YRXMLComplexElement& block,
   YRDTDReOutput writer(&code, &errorList, 0);
   try {
     try {
-      parse_and_show(body, block, input, grammars, parser, writer, code, errorList);
+      parse_and_show(body, block, input, grammars, parser, writer, errorList);
     } catch (YRException1I& failure) {
       replace_result_line(body, parse_failure_text(input.address));
       append_parse_failure(block, input.exchangeLog, input.content, failure.what(),

@@ -106,17 +106,38 @@ std::string escape_js(std::string text) {
   });
 }
 
+namespace {
+
+const char* html_reference(char byte, HtmlEscapes set) {
+  switch (byte) {
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '&': return set >= HtmlEscapes::Text ? "&amp;" : nullptr;
+    case '"': return set >= HtmlEscapes::AttributeValue ? "&quot;" : nullptr;
+    case '\'': return set >= HtmlEscapes::Markup ? "&#39;" : nullptr;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 std::string escape_html(const std::string& text, HtmlEscapes set) {
-  return rewrite_bytes(text, [set](char byte) -> const char* {
-    switch (byte) {
-      case '<': return "&lt;";
-      case '>': return "&gt;";
-      case '&': return set >= HtmlEscapes::Text ? "&amp;" : nullptr;
-      case '"': return set >= HtmlEscapes::AttributeValue ? "&quot;" : nullptr;
-      case '\'': return set >= HtmlEscapes::Markup ? "&#39;" : nullptr;
-      default: return nullptr;
-    }
-  });
+  std::string out;
+  out.reserve(text.size());
+  append_escaped_html(out, text, set);
+  return out;
+}
+
+void append_escaped_html(std::string& out, std::string_view text, HtmlEscapes set) {
+  // Runs of bytes that stay are appended whole.
+  size_t runStart = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char* reference = html_reference(text[at], set);
+    if (reference == nullptr) continue;
+    out.append(text.data() + runStart, at - runStart).append(reference);
+    runStart = at + 1;
+  }
+  out.append(text.data() + runStart, text.size() - runStart);
 }
 
 std::string escape_angles(std::string text) { return escape_html(text, HtmlEscapes::Angles); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using YRStringList = std::vector<std::string>;
@@ -61,6 +62,8 @@ enum class HtmlEscapes {
 };
 /// One pass: each byte of `set` becomes its reference ("&#39;" for ').
 std::string escape_html(const std::string& text, HtmlEscapes set);
+/// escape_html appended to `out`: no text of its own is made.
+void append_escaped_html(std::string& out, std::string_view text, HtmlEscapes set);
 /// "<" and ">" to "&lt;" and "&gt;"; nothing else.
 std::string escape_angles(std::string text);
 /// Document bytes as span text: no byte of a checked document opens markup.

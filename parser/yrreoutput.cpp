@@ -25,17 +25,39 @@ void YRDTDReOutput::BeginLineIfDue() {
 
 void YRDTDReOutput::WriteSpan(const std::string& cls, const std::string& text, int lineMode,
                               const std::string& title, std::string& oneShotClass) {
-  // Titles come from messages that may quote the document.
-  const std::string titleAttribute =
-      title.empty() ? std::string() : "title=\"" + escape_markup(title) + "\" ";
-  const auto append_span = [&](const std::string& spanClass, size_t from, size_t to) {
-    lineHtml.append("<span class=\"").append(spanClass).append("\" ").append(titleAttribute);
-    lineHtml.append(">").append(text, from, to - from).append("</span>");
-  };
   if (lineMode == 0) {
-    append_span(cls, 0, text.size());
+    AppendSpan(cls, text, false, title);
     return;
   }
+  WritePieces(cls, text, false, title, &oneShotClass);
+}
+
+void YRDTDReOutput::WriteDocumentSpan(std::string_view cls, std::string_view bytes,
+                                      const std::string& title) {
+  // Escaping leaves line feeds alone, so the bytes are cut where their escaped form would be.
+  WritePieces(cls, bytes, true, title, nullptr);
+}
+
+void YRDTDReOutput::AppendSpan(std::string_view cls, std::string_view text, bool escapeText,
+                               const std::string& title) {
+  lineHtml.append("<span class=\"").append(cls).append("\" ");
+  if (!title.empty()) {
+    // Titles come from messages that may quote the document.
+    lineHtml.append("title=\"");
+    append_escaped_html(lineHtml, title, HtmlEscapes::Markup);
+    lineHtml.append("\" ");
+  }
+  lineHtml += '>';
+  if (escapeText) {
+    append_escaped_html(lineHtml, text, HtmlEscapes::Text);
+  } else {
+    lineHtml.append(text);
+  }
+  lineHtml.append("</span>");
+}
+
+void YRDTDReOutput::WritePieces(std::string_view cls, std::string_view text, bool escapeText,
+                                const std::string& title, std::string* oneShotClass) {
   if (text.empty()) return;
   if (!started) {
     started = true;
@@ -45,13 +67,15 @@ void YRDTDReOutput::WriteSpan(const std::string& cls, const std::string& text, i
   size_t pieceStart = 0;
   while (pieceStart < text.size()) {
     const size_t newline = text.find('\n', pieceStart);
-    const bool endsLine = newline != std::string::npos;
+    const bool endsLine = newline != std::string_view::npos;
     const size_t pieceEnd = endsLine ? newline : text.size();
     BeginLineIfDue();
     if (firstPiece && !title.empty()) lineError = true;
     firstPiece = false;
-    append_span(oneShotClass.empty() ? cls : oneShotClass, pieceStart, pieceEnd);
-    oneShotClass.clear();
+    const bool oneShot = oneShotClass != nullptr && !oneShotClass->empty();
+    AppendSpan(oneShot ? std::string_view(*oneShotClass) : cls,
+               text.substr(pieceStart, pieceEnd - pieceStart), escapeText, title);
+    if (oneShot) oneShotClass->clear();
     if (endsLine) {
       lineHtml += '\n';
       atLineStart = true;
@@ -73,21 +97,40 @@ void YRDTDReOutput::EndLine() {
   lineHtml.clear();
 }
 
+void YRDTDReOutput::MakePrefix(const ReOutputLine& line, std::string& prefix) const {
+  const std::string number = trim_left(line.numberText, " 0");
+  const bool anchored =
+      !line.numberText.empty() && (line.error || referencedLines.count(number) > 0);
+  if (anchored) {
+    prefix.assign("<a href=\"#\" name=\"aroundline").append(number).append("\">");
+    prefix.append(line.numberText).append("</a>&nbsp;|&nbsp;");
+  } else {
+    prefix.assign("<span class=\"frimolinenbr\" >").append(line.numberText);
+    prefix.append("&nbsp;|&nbsp;</span>");
+  }
+}
+
 void YRDTDReOutput::WriteLines() {
   std::string prefix;
   for (const ReOutputLine& line : lines) {
-    const std::string number = trim_left(line.numberText, " 0");
-    const bool anchored = !line.numberText.empty() &&
-                          (line.error || referencedLines.count(number) > 0);
-    if (anchored) {
-      prefix.assign("<a href=\"#\" name=\"aroundline").append(number).append("\">");
-      prefix.append(line.numberText).append("</a>&nbsp;|&nbsp;");
-    } else {
-      prefix.assign("<span class=\"frimolinenbr\" >").append(line.numberText);
-      prefix.append("&nbsp;|&nbsp;</span>");
-    }
+    MakePrefix(line, prefix);
     codeOut->write(prefix.data(), static_cast<std::streamsize>(prefix.size()));
     codeOut->write(line.html.data(), static_cast<std::streamsize>(line.html.size()));
+  }
+}
+
+void YRDTDReOutput::WriteLines(std::string& out) {
+  // Sized first: a buffer that doubled its way up would touch twice the memory.
+  std::string prefix;
+  size_t size = out.size();
+  for (const ReOutputLine& line : lines) {
+    MakePrefix(line, prefix);
+    size += prefix.size() + line.html.size();
+  }
+  out.reserve(size);
+  for (const ReOutputLine& line : lines) {
+    MakePrefix(line, prefix);
+    out.append(prefix).append(line.html);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/yrstring.h"
@@ -31,10 +32,16 @@ class YRDTDReOutput {
   /// `cls` for the first piece and is then emptied.
   void WriteSpan(const std::string& cls, const std::string& text, int lineMode,
                  const std::string& title, std::string& oneShotClass);
+  /// Document bytes as WriteSpan with line mode 1 writes their escaped form,
+  /// escaped as they are appended.
+  void WriteDocumentSpan(std::string_view cls, std::string_view bytes,
+                         const std::string& title);
   /// Finishes the line in progress into a record.
   void EndLine();
   /// Writes every finished record, with its numbered prefix, to codeOut.
   void WriteLines();
+  /// The same lines appended to `out`, which grows once to their size.
+  void WriteLines(std::string& out);
   /// Writes the warning as a list item and notes the lines it links to.
   void WriteErrorItem(const std::string& text);
 
@@ -54,4 +61,10 @@ class YRDTDReOutput {
 
  private:
   void BeginLineIfDue();
+  void WritePieces(std::string_view cls, std::string_view text, bool escapeText,
+                   const std::string& title, std::string* oneShotClass);
+  void AppendSpan(std::string_view cls, std::string_view text, bool escapeText,
+                  const std::string& title);
+  /// The numbered prefix of the line, into `prefix`.
+  void MakePrefix(const ReOutputLine& line, std::string& prefix) const;
 };

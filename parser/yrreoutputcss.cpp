@@ -8,23 +8,29 @@ namespace {
 // Names and values are compared without the white space around them, line
 // breaks and tabs included: a declaration that starts a new line of a style
 // attribute, or a last value followed by a line break, is still well formed.
-const std::string kCSSWhitespace = " \t\r\n\f";
+constexpr std::string_view kCSSWhitespace = " \t\r\n\f";
 
-bool is_blank(const std::string& text) {
-  return text.find_first_not_of(kCSSWhitespace) == std::string::npos;
+bool is_blank(std::string_view text) {
+  return text.find_first_not_of(kCSSWhitespace) == std::string_view::npos;
+}
+
+std::string_view trim_css(std::string_view text) {
+  const size_t first = text.find_first_not_of(kCSSWhitespace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kCSSWhitespace) + 1 - first);
 }
 
 // One declaration of a style attribute; false when it was rejected.
 bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
-                       const std::string& declaration) {
+                       std::string_view declaration) {
   if (is_blank(declaration)) {
     walk.WriteSpan("frimoAttributePropertyStyle", declaration);
     return true;
   }
   const size_t colon = declaration.find(':');
-  const std::string name = trim(declaration.substr(0, colon), kCSSWhitespace);
-  if (colon != std::string::npos) {
-    std::string value = trim(declaration.substr(colon + 1), kCSSWhitespace);
+  const std::string name(trim_css(declaration.substr(0, colon)));
+  if (colon != std::string_view::npos) {
+    std::string value(trim_css(declaration.substr(colon + 1)));
     if (walk.Inspector().CheckProperty(name, value)) {
       walk.WriteSpan("frimoAttributePropertyStyle", declaration.substr(0, colon + 1));
       walk.WriteSpan("frimoAttributeValueStyle", declaration.substr(colon + 1));
@@ -41,8 +47,8 @@ bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
 
 }  // namespace
 
-void write_property(YRReOutputWalk& walk, YRDTDElementStruct& node, const std::string& own) {
-  const std::string name = trim(own, kCSSWhitespace);
+void write_property(YRReOutputWalk& walk, YRDTDElementStruct& node, std::string_view own) {
+  const std::string name(trim_css(own));
   if (walk.Inspector().HasProperty(name)) {
     walk.WriteSpan("frimoAttributePropertyStyle", own);
   } else {
@@ -60,28 +66,29 @@ void check_value_set(YRReOutputWalk& walk, YRDTDElementStruct& node) {
   for (const YRDTDElementStruct* child : node.children) {
     if (child == nullptr) continue;
     if (child->name == "value") {
-      value += " " + encode_spaces(trim(child->SourceText(walk.text), kCSSWhitespace));
+      value += ' ';
+      value += encode_spaces(std::string(trim_css(walk.Own(*child))));
     } else if (child->name == "valueor") {
       value += ",";
     }
   }
   YRDTDReOutput& writer = walk.writer;
-  const std::string key = walk.ProblemKey(node);
   // A second value set of one declaration finds the property taken by the first.
   if (walk.currentProperty == nullptr) {
-    writer.problems[key] = kCSSCheckFailedMessage;
+    writer.problems[walk.ProblemKey(node)] = kCSSCheckFailedMessage;
     writer.valueOk = false;
     return;
   }
-  const std::string name = trim(walk.currentProperty->SourceText(walk.text), kCSSWhitespace);
+  const std::string name(trim_css(walk.Own(*walk.currentProperty)));
   writer.valueOk = walk.currentProperty->name == "property" &&
                    walk.Inspector().CheckProperty(name, value);
   if (!writer.valueOk) {
-    writer.problems[key] = walk.Inspector().ErrorMessage(name, kCSSCheckFailedMessage);
+    writer.problems[walk.ProblemKey(node)] =
+        walk.Inspector().ErrorMessage(name, kCSSCheckFailedMessage);
   }
 }
 
-void write_value(YRReOutputWalk& walk, YRDTDElementStruct& node, const std::string& own) {
+void write_value(YRReOutputWalk& walk, YRDTDElementStruct& node, std::string_view own) {
   if (walk.writer.valueOk) {
     walk.WriteSpan("frimoAttributeValueStyle", own);
   } else {
@@ -93,12 +100,12 @@ void write_value(YRReOutputWalk& walk, YRDTDElementStruct& node, const std::stri
 }
 
 void write_style_attribute(YRReOutputWalk& walk, YRDTDElementStruct& node,
-                           const std::string& own) {
+                           std::string_view own) {
   // The value node holds white space, "=", white space and the value; of a
   // quoted value the quotes are not part of the declarations.
   size_t first = own.find('=');
-  first = first == std::string::npos ? own.size() : own.find_first_not_of(kCSSWhitespace, first + 1);
-  if (first == std::string::npos) first = own.size();
+  first = first == std::string_view::npos ? own.size() : own.find_first_not_of(kCSSWhitespace, first + 1);
+  if (first == std::string_view::npos) first = own.size();
   size_t end = own.size();
   if (first < own.size() && (own[first] == '"' || own[first] == '\'')) {
     if (end > first + 1 && own.back() == own[first]) --end;

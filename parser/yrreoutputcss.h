@@ -8,12 +8,12 @@
 #include "parser/yrreoutputwalk.h"
 
 /// A property name: checked against the table, written, and made current.
-void write_property(YRReOutputWalk& walk, YRDTDElementStruct& node, const std::string& own);
+void write_property(YRReOutputWalk& walk, YRDTDElementStruct& node, std::string_view own);
 /// A zero-width value set, before its values: checks them as the value of the
 /// current property and leaves the answer in the writer's valueOk.
 void check_value_set(YRReOutputWalk& walk, YRDTDElementStruct& node);
 /// One value of the set just checked.
-void write_value(YRReOutputWalk& walk, YRDTDElementStruct& node, const std::string& own);
+void write_value(YRReOutputWalk& walk, YRDTDElementStruct& node, std::string_view own);
 /// The value of a style attribute ("=", quotes and declarations), one span per piece.
 void write_style_attribute(YRReOutputWalk& walk, YRDTDElementStruct& node,
-                           const std::string& own);
+                           std::string_view own);

@@ -27,7 +27,7 @@ void write_node(YRReOutputWalk& walk, YRDTDElementStruct& node) {
     if (node.name == kValueSet) check_value_set(walk, node);
     return;
   }
-  const std::string own = node.SourceText(walk.text);
+  const std::string_view own = walk.Own(node);
   if (node.name == kAttributeName && own == "style") walk.styleNext = 1;
 
   if (!node.errortext.empty() || walk.errorMode) {
@@ -65,10 +65,15 @@ YRReOutputWalk::YRReOutputWalk(const std::string& text, YRDTDReOutput& writer, b
       styleError(styleError),
       currentProperty(currentProperty) {}
 
-void YRReOutputWalk::WriteSpan(const std::string& cls, const std::string& bytes,
+void YRReOutputWalk::WriteSpan(std::string_view cls, std::string_view bytes,
                                const std::string& title) {
-  std::string noOneShotClass;
-  writer.WriteSpan(cls, escape_document_text(bytes), 1, title, noOneShotClass);
+  writer.WriteDocumentSpan(cls, bytes, title);
+}
+
+std::string_view YRReOutputWalk::Own(const YRDTDElementStruct& node) const {
+  const size_t end = std::min<size_t>(node.posend, text.size());
+  const size_t start = std::min<size_t>(node.posstart, end);
+  return std::string_view(text).substr(start, end - start);
 }
 
 std::string YRReOutputWalk::ProblemKey(const YRDTDElementStruct& node) {
@@ -119,6 +124,6 @@ void reoutput_unread_tail(YRDTDElementStruct* root, const std::string& text,
   bool styleError = false;
   YRDTDElementStruct* currentProperty = nullptr;
   YRReOutputWalk walk(text, writer, errorMode, styleNext, styleError, currentProperty);
-  walk.WriteSpan("frimoERROR", text.substr(treeEnd), kUnreadTextMessage);
+  walk.WriteSpan("frimoERROR", std::string_view(text).substr(treeEnd), kUnreadTextMessage);
   writer.problems[walk.ProblemKey(static_cast<uint32_t>(treeEnd))] = kUnreadTextMessage;
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "parser/yrdtd.h"
@@ -54,8 +55,10 @@ class YRReOutputWalk {
                  int& styleNext, bool& styleError, YRDTDElementStruct*& currentProperty);
 
   /// Document bytes as one span of the class, cut into lines.
-  void WriteSpan(const std::string& cls, const std::string& bytes,
+  void WriteSpan(std::string_view cls, std::string_view bytes,
                  const std::string& title = std::string());
+  /// The node's own bytes, clamped to the text, without a copy.
+  std::string_view Own(const YRDTDElementStruct& node) const;
   /// "around line " and the line of the node's first byte.
   std::string ProblemKey(const YRDTDElementStruct& node);
   std::string ProblemKey(uint32_t position);

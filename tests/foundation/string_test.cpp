@@ -79,6 +79,9 @@ TEST(StringUtilities, HtmlEscapeSetsNestAndNeverReescape) {
   }
   EXPECT_EQ(escape_document_text(text), escape_html(text, HtmlEscapes::Text));
   EXPECT_EQ(escape_markup(text), escape_html(text, HtmlEscapes::Markup));
+  std::string out = "<kept>";
+  append_escaped_html(out, text, HtmlEscapes::Text);
+  EXPECT_EQ(out, "<kept>" + escape_document_text(text));
 }
 
 TEST(StringUtilities, DigitsAtTheEdgesOfTheirRanges) {

@@ -19,6 +19,10 @@ struct Writer {
   std::string Finish() {
     writer.EndLine();
     writer.WriteLines();
+    // The form that writes into a text appends the same bytes.
+    std::string asText = "before";
+    writer.WriteLines(asText);
+    EXPECT_EQ(asText, "before" + code.str());
     return code.str();
   }
   std::ostringstream code;
@@ -75,6 +79,17 @@ TEST(ReOutputWriter, ErrorSpanAnchorsTheLineItBeginsOn) {
                               plain_prefix("003") + span("frimoERROR", "still", title) +
                               span("frimoT", "") + "\n" + plain_prefix("004") +
                               span("frimoT", "fine"));
+}
+
+TEST(ReOutputWriter, DocumentSpansAreEscapedAsTheyAreWritten) {
+  for (const char* text : {"", "plain", "a<b>&c\"'\n<x>\n", "\n\n&amp;", "tail&"}) {
+    SCOPED_TRACE(text);
+    Writer escapedFirst;
+    escapedFirst.Span("frimoT", escape_document_text(text), "bad <i>");
+    Writer escapedWhileWritten;
+    escapedWhileWritten.writer.WriteDocumentSpan("frimoT", text, "bad <i>");
+    EXPECT_EQ(escapedWhileWritten.Finish(), escapedFirst.Finish());
+  }
 }
 
 TEST(ReOutputWriter, OneShotClassTakesOnlyTheFirstPiece) {
