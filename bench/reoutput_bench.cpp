@@ -8,7 +8,8 @@
 // shared machine counts as little as it can. Not a test. Run:
 //   cmake --build build/normal --target yrbench_reoutput && ./build/normal/bench/yrbench_reoutput
 // An argument limits the run to the rows whose name contains it (for a
-// profile of one style sheet: "bulma"; "css" for the style sheets alone).
+// profile of one style sheet: "bulma"; "css" for the style sheets alone); a
+// second argument "phases" prints the CPU time of each step of the best round.
 
 #include <time.h>
 
@@ -81,26 +82,55 @@ double cpu_seconds() {
   return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
+// CPU seconds of each step of one check, in milliseconds when printed. The
+// deletion of the tree and the text comes after the timed check.
+struct Phases {
+  double parse = 0;
+  double reoutput = 0;
+  double lines = 0;
+  double deletion = 0;
+  double Checked() const { return parse + reoutput + lines; }
+};
+
+bool printPhases = false;  // a second argument "phases" prints the steps of each row
+
 // CPU seconds for the checker's work on the document, best of kRounds.
 double check_seconds(const std::string& text, const std::string& key,
                      const std::string& rootKind) {
-  double best = 1e9;
+  Phases best;
+  best.parse = 1e9;
   for (int round = 0; round < kRounds; ++round) {
-    const double start = cpu_seconds();
-    YRDTDSet set;
-    add_standard_grammars(set);  // with the next, the checker's seven grammars
-    set.Add("Textdocument", new YRDTD_Text());
-    YRDTDParser parser;
-    std::unique_ptr<YRXMLComplexElement> result(parser.Parse(text, set, key, rootKind, 0));
-    std::ostringstream code;
-    std::ostringstream list;
-    YRDTDReOutput writer(&code, &list, 0);
-    parser.ReOutput(text, writer);
-    std::string codeHtml;
-    writer.WriteLines(codeHtml);
-    best = std::min(best, cpu_seconds() - start);
+    Phases phases;
+    double mark = cpu_seconds();
+    const auto lap = [&mark](double& phase) {
+      const double now = cpu_seconds();
+      phase += now - mark;
+      mark = now;
+    };
+    {
+      YRDTDSet set;
+      add_standard_grammars(set);  // with the next, the checker's seven grammars
+      set.Add("Textdocument", new YRDTD_Text());
+      YRDTDParser parser;
+      std::unique_ptr<YRXMLComplexElement> result(parser.Parse(text, set, key, rootKind, 0));
+      lap(phases.parse);
+      std::ostringstream code;
+      std::ostringstream list;
+      YRDTDReOutput writer(&code, &list, 0);
+      parser.ReOutput(text, writer);
+      lap(phases.reoutput);
+      std::string codeHtml;
+      writer.WriteLines(codeHtml);
+      lap(phases.lines);
+    }
+    lap(phases.deletion);
+    if (phases.Checked() < best.Checked()) best = phases;
   }
-  return best;
+  if (printPhases) {
+    std::printf("  ms: parse %.1f, re-output %.1f, lines %.1f, deletion %.1f\n",
+                best.parse * 1e3, best.reoutput * 1e3, best.lines * 1e3, best.deletion * 1e3);
+  }
+  return best.Checked();
 }
 
 void print_row(const std::string& name, size_t bytes, double seconds) {
@@ -134,6 +164,7 @@ std::vector<double> csstree_seconds(const std::vector<std::string>& sheets) {
 
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
+  printPhases = argc > 2 && std::string(argv[2]) == "phases";
   const auto wanted = [&only](const std::string& row) { return row.find(only) != std::string::npos; };
   setvbuf(stdout, nullptr, _IOLBF, 0);  // rows appear as they are measured
   std::printf("%-28s %8s %9s %9s\n", "document", "MB", "CPU s", "MB/s");
