@@ -5,7 +5,8 @@
 // When node is present, csstree-validator (installed with npm into the build
 // folder on first use) checks the same style sheets, for comparison. Times
 // are CPU seconds of the process, best of three, so that other work on a
-// shared machine counts as little as it can. Not a test. Run:
+// shared machine counts as little as it can; freed memory is kept for the
+// next round as in the checker program. Not a test. Run:
 //   cmake --build build/normal --target yrbench_reoutput && ./build/normal/bench/yrbench_reoutput
 // An argument limits the run to the rows whose name contains it (for a
 // profile of one style sheet: "bulma"; "css" for the style sheets alone); a
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "foundation/yrexception.h"
+#include "foundation/yrmemoryreuse.h"
 #include "framework/support/raw_http.h"
 #include "model/yrelement.h"
 #include "parser/yrdtdparser.h"
@@ -163,6 +165,7 @@ std::vector<double> csstree_seconds(const std::vector<std::string>& sheets) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keep_freed_memory_for_reuse();  // as the checker program does
   const std::string only = argc > 1 ? argv[1] : "";
   printPhases = argc > 2 && std::string(argv[2]) == "phases";
   const auto wanted = [&only](const std::string& row) { return row.find(only) != std::string::npos; };

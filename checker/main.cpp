@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "checker/yrstartup.h"
+#include "foundation/yrmemoryreuse.h"
 
 #if YR_PROGRAM_WITH_WINDOW
 #include "framework/yrfrimoxappaddon.h"
@@ -15,6 +16,7 @@ using YRProgramFrontEnd = YRFrimoCLAppAddOn;
 #endif
 
 int main(int argc, char** argv) {
+  keep_freed_memory_for_reuse();
   try {
     std::unique_ptr<YRAppViewportBase> viewport(frimomain(argc, argv, YR_PROGRAM_WITH_WINDOW));
     if (!viewport) return 0;

@@ -1,0 +1,10 @@
+#pragma once
+// How much freed memory the process keeps for its next allocations.
+
+/// Has the C library keep freed memory up to 32 MiB (blocks up to that size
+/// and the free space at the top of each heap) instead of handing it back to
+/// the kernel at once. The checker parses document after document, each
+/// building tens of MB of parse tree and output; pages handed back are
+/// zeroed and faulted in again by the next check, which on a virtual machine
+/// costs more than the parse itself. Call once at program start.
+void keep_freed_memory_for_reuse();
