@@ -3,6 +3,7 @@
 // (a map from kind name to kind), the kind base with the tree-building steps
 // every recogniser shares, the grammar set and the grammar stack.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "foundation/yrnodetext.h"
+#include "parser/yrkindname.h"
+#include "parser/yrnodeslabs.h"
 #include "parser/yrparsestate.h"
 
 class YRXMLComplexElement;
@@ -32,7 +35,13 @@ using YRResultObjectFactory = YRXMLComplexElement* (*)(std::string&);
 std::string source_span(const std::string& text, int64_t start, int64_t end);
 
 /// One node of the parse tree. Owns its children.
-struct YRDTDElementStruct {
+struct YRDTDElementStruct final {
+  // Nodes made with new come from the parse-tree slabs.
+  static void* operator new(std::size_t size) { return yrnodeslabs::Allocate(size); }
+  static void operator delete(void* node, std::size_t size) noexcept {
+    yrnodeslabs::Release(node, size);
+  }
+
   YRDTDElementStruct();
   ~YRDTDElementStruct();
   YRDTDElementStruct(const YRDTDElementStruct&) = delete;
@@ -49,7 +58,7 @@ struct YRDTDElementStruct {
   /// The node's own text followed by that of every descendant, to standard output.
   void DumpText(const std::string& text) const;
 
-  std::string name;                      // kind name of the node
+  YRKindName name;                       // kind name of the node
   YRResultObjectFactory createRTObject;  // never invoked by the system
   uint32_t posstart = 0;                 // first byte of the node's own text
   uint32_t posend = 0;                   // one past its last byte
@@ -66,6 +75,7 @@ struct YRDTDElementStruct {
   YRDTDElement* element = nullptr;            // the kind that made the node
   YRDTD* dtd = nullptr;                       // grammar on top of the stack at creation
 };
+static_assert(alignof(YRDTDElementStruct) <= alignof(void*), "slabs align for pointers only");
 
 /// Grammars in force during a parse; the top is the one used for new nodes.
 /// One stack serves one parse of one text and carries that parse's state.
@@ -119,6 +129,9 @@ class YRDTDElement {
 
  protected:
   explicit YRDTDElement(std::string kindName);
+
+ private:
+  YRKindName nodeName_;  // `name` as the nodes of this kind carry it
 };
 
 /// Base of the kinds whose nodes are plain text runs (the CSS kinds).
