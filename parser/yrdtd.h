@@ -3,6 +3,8 @@
 // (a map from kind name to kind), the kind base with the tree-building steps
 // every recogniser shares, the grammar set and the grammar stack.
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -88,10 +90,33 @@ class GrammarStack : public std::stack<YRDTD*, std::deque<YRDTD*>> {
   /// The kept node, or null.
   YRDTDElementStruct* TakeSpare() { return spare_.release(); }
 
+  /// The grammar's kinds under the names, looked up when a parse first asks
+  /// for that list in that grammar: containers are tried at almost every
+  /// position. Throws YRException, as YRDTD::Kind, for a name without a kind.
+  template <std::size_t N>
+  std::array<YRDTDElement*, N> KindsOf(const YRDTD& grammar,
+                                       const std::array<std::string_view, N>& names) {
+    std::array<YRDTDElement*, N> kinds;
+    YRDTDElement* const* found = KindsOf(grammar, names.data(), N);
+    std::copy(found, found + N, kinds.begin());
+    return kinds;
+  }
+
   YRParseState state;
 
  private:
+  YRDTDElement* const* KindsOf(const YRDTD& grammar, const std::string_view* names,
+                               std::size_t count);
+
+  // One looked-up list; the names' address tells lists apart.
+  struct FoundKinds {
+    const YRDTD* grammar;
+    const std::string_view* names;
+    std::vector<YRDTDElement*> kinds;
+  };
+
   std::unique_ptr<YRDTDElementStruct> spare_;
+  std::vector<FoundKinds> foundKinds_;  // a few: one per container kind and grammar
 };
 
 /// One recogniser of a grammar. Kinds hold no state between calls.
