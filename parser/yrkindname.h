@@ -24,6 +24,7 @@ class YRKindName {
   const std::string& str() const { return *text_; }
   operator const std::string&() const { return *text_; }
   operator std::string_view() const { return *text_; }
+  std::string_view view() const { return *text_; }
   const char* c_str() const { return text_->c_str(); }
   std::size_t size() const { return text_->size(); }
   bool empty() const { return text_->empty(); }
@@ -32,14 +33,19 @@ class YRKindName {
     return a.text_ == b.text_;  // one shared copy per name
   }
   friend bool operator!=(const YRKindName& a, const YRKindName& b) { return !(a == b); }
-  friend bool operator==(const YRKindName& a, const std::string& b) { return a.str() == b; }
-  friend bool operator!=(const YRKindName& a, const std::string& b) { return a.str() != b; }
-  friend bool operator==(const std::string& a, const YRKindName& b) { return a == b.str(); }
-  friend bool operator!=(const std::string& a, const YRKindName& b) { return a != b.str(); }
-  friend bool operator==(const YRKindName& a, const char* b) { return a.str() == b; }
-  friend bool operator!=(const YRKindName& a, const char* b) { return a.str() != b; }
-  friend bool operator==(const char* a, const YRKindName& b) { return a == b.str(); }
-  friend bool operator!=(const char* a, const YRKindName& b) { return a != b.str(); }
+  // Through views: names of other lengths differ without a byte compared.
+  friend bool operator==(const YRKindName& a, std::string_view b) { return a.view() == b; }
+  friend bool operator!=(const YRKindName& a, std::string_view b) { return a.view() != b; }
+  friend bool operator==(std::string_view a, const YRKindName& b) { return a == b.view(); }
+  friend bool operator!=(std::string_view a, const YRKindName& b) { return a != b.view(); }
+  friend bool operator==(const YRKindName& a, const std::string& b) { return a.view() == b; }
+  friend bool operator!=(const YRKindName& a, const std::string& b) { return a.view() != b; }
+  friend bool operator==(const std::string& a, const YRKindName& b) { return b == a; }
+  friend bool operator!=(const std::string& a, const YRKindName& b) { return b != a; }
+  friend bool operator==(const YRKindName& a, const char* b) { return a.view() == b; }
+  friend bool operator!=(const YRKindName& a, const char* b) { return a.view() != b; }
+  friend bool operator==(const char* a, const YRKindName& b) { return b == a; }
+  friend bool operator!=(const char* a, const YRKindName& b) { return b != a; }
   friend std::string operator+(const YRKindName& a, const std::string& b) { return a.str() + b; }
   friend std::string operator+(const std::string& a, const YRKindName& b) { return a + b.str(); }
   friend std::string operator+(const YRKindName& a, const char* b) { return a.str() + b; }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace yrmarkup {
 
@@ -61,10 +62,11 @@ size_t TokenEnd(const std::string& text, size_t p, Ends ends) {
   return RunEnd(text, p, [&ends](char byte) { return !ends(byte); });
 }
 
-/// Whether the bytes at `at` are the prefix.
-inline bool StartsAt(const std::string& text, size_t at, const char* prefix) {
-  return at <= text.size() &&
-         text.compare(at, std::char_traits<char>::length(prefix), prefix) == 0;
+/// Whether the bytes at `at` are the prefix. Asked at almost every position,
+/// so it stays inline: a literal's length and bytes are known here.
+inline bool StartsAt(const std::string& text, size_t at, std::string_view prefix) {
+  return at <= text.size() && text.size() - at >= prefix.size() &&
+         std::string_view(text).substr(at, prefix.size()) == prefix;
 }
 
 }  // namespace yrmarkup
