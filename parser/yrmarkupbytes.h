@@ -39,6 +39,19 @@ size_t FindFirst(const std::string& text, size_t from, Test test) {
   return std::string::npos;
 }
 
+/// A set of bytes tested by table: a scan for the first of a few bytes reads
+/// each byte once, where std::string::find_first_of searches the set per byte.
+class ByteSet {
+ public:
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (const char byte : bytes) in_[static_cast<unsigned char>(byte)] = true;
+  }
+  constexpr bool operator()(char byte) const { return in_[static_cast<unsigned char>(byte)]; }
+
+ private:
+  bool in_[256] = {};
+};
+
 /// The first position at or after `from` whose byte fails the test, or npos.
 template <typename Test>
 size_t FindFirstNot(const std::string& text, size_t from, Test test) {
