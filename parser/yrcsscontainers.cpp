@@ -1,7 +1,9 @@
 // The CSS containers: each makes a zero-width node at the current position,
 // runs its cycles of kinds below that node, and keeps the node only when they
 // consumed something.
+#include <array>
 #include <memory>
+#include <string_view>
 
 #include "foundation/yrexception.h"
 #include "parser/yrcsskinds.h"
@@ -17,7 +19,10 @@ class Cycle {
   Cycle(const std::string& text, YRDTDElementStruct* node, GrammarStack& stack)
       : text_(text), node_(node), stack_(stack) {}
 
-  YRDTDElement* Kind(std::string_view name) const { return node_->dtd->Kind(name); }
+  template <std::size_t N>
+  std::array<YRDTDElement*, N> Kinds(const std::array<std::string_view, N>& names) const {
+    return stack_.KindsOf(*node_->dtd, names);
+  }
   bool Try(YRDTDElement* kind) { return kind->Parse(text_, node_, stack_) != nullptr; }
   uint32_t Position() const { return node_->current; }
   uint32_t Start() const { return node_->posstart; }
@@ -50,6 +55,15 @@ YRDTDElementStruct* parse_container(YRDTDElement& kind, const std::string& text,
   return caller.Answer(result);
 }
 
+// The kinds each container runs, in the order its cycle names them.
+constexpr std::array<std::string_view, 2> kDocumentKinds{"whitespacecss", "selectorset"};
+constexpr std::array<std::string_view, 3> kWhitespaceKinds{"whitespaceextcss", "comment", "S"};
+constexpr std::array<std::string_view, 3> kValueSetKinds{"whitespacecss", "value", "valueor"};
+constexpr std::array<std::string_view, 5> kDefinitionsKinds{
+    "whitespacecss", "property", "propertyassign", "valueset", "valueterminator"};
+constexpr std::array<std::string_view, 6> kRuleSetKinds{
+    "whitespacecss", "selectors", "startdefinition", "selectorset", "definitions", "enddefinition"};
+
 // One more rule set open for as long as it lives.
 class OpenRuleSet {
  public:
@@ -76,8 +90,7 @@ YRDTDElementStruct* YRDTDElement_DocumentCSS::Parse(const std::string& text,
                                                     YRDTDElementStruct* current,
                                                     GrammarStack& stack) {
   return parse_container(*this, text, current, stack, [](Cycle& cycle) {
-    YRDTDElement* const whitespace = cycle.Kind("whitespacecss");
-    YRDTDElement* const ruleSet = cycle.Kind("selectorset");
+    const auto [whitespace, ruleSet] = cycle.Kinds(kDocumentKinds);
     while (true) {
       const bool blank = cycle.Try(whitespace);
       if (!cycle.Try(ruleSet) && !blank) break;
@@ -92,9 +105,7 @@ YRDTDElementStruct* YRDTDElement_WhitespaceCSS::Parse(const std::string& text,
                                                       YRDTDElementStruct* current,
                                                       GrammarStack& stack) {
   return parse_container(*this, text, current, stack, [](Cycle& cycle) {
-    YRDTDElement* const marks = cycle.Kind("whitespaceextcss");
-    YRDTDElement* const comment = cycle.Kind("comment");
-    YRDTDElement* const blanks = cycle.Kind("S");
+    const auto [marks, comment, blanks] = cycle.Kinds(kWhitespaceKinds);
     bool matched;
     do {
       matched = cycle.Try(marks);
@@ -110,9 +121,7 @@ YRDTDElementStruct* YRDTDElement_ValueSetCSS::Parse(const std::string& text,
                                                     YRDTDElementStruct* current,
                                                     GrammarStack& stack) {
   return parse_container(*this, text, current, stack, [](Cycle& cycle) {
-    YRDTDElement* const whitespace = cycle.Kind("whitespacecss");
-    YRDTDElement* const value = cycle.Kind("value");
-    YRDTDElement* const comma = cycle.Kind("valueor");
+    const auto [whitespace, value, comma] = cycle.Kinds(kValueSetKinds);
     bool matched;
     do {
       cycle.Try(whitespace);
@@ -131,11 +140,8 @@ YRDTDElementStruct* YRDTDElement_DefinitionsCSS::Parse(const std::string& text,
                                                        YRDTDElementStruct* current,
                                                        GrammarStack& stack) {
   return parse_container(*this, text, current, stack, [](Cycle& cycle) {
-    YRDTDElement* const whitespace = cycle.Kind("whitespacecss");
-    YRDTDElement* const property = cycle.Kind("property");
-    YRDTDElement* const assign = cycle.Kind("propertyassign");
-    YRDTDElement* const values = cycle.Kind("valueset");
-    YRDTDElement* const terminator = cycle.Kind("valueterminator");
+    const auto [whitespace, property, assign, values, terminator] =
+        cycle.Kinds(kDefinitionsKinds);
     while (true) {
       const bool blank = cycle.Try(whitespace);
       if (!cycle.Try(property)) {
@@ -167,12 +173,8 @@ YRDTDElementStruct* YRDTDElement_AtSelectorsCSS::Parse(const std::string& text,
                                                        GrammarStack& stack) {
   const OpenRuleSet ruleSet(stack);
   return parse_container(*this, text, current, stack, [&ruleSet](Cycle& cycle) {
-    YRDTDElement* const whitespace = cycle.Kind("whitespacecss");
-    YRDTDElement* const selectors = cycle.Kind("selectors");
-    YRDTDElement* const open = cycle.Kind("startdefinition");
-    YRDTDElement* const nested = cycle.Kind("selectorset");
-    YRDTDElement* const definitions = cycle.Kind("definitions");
-    YRDTDElement* const close = cycle.Kind("enddefinition");
+    const auto [whitespace, selectors, open, nested, definitions, close] =
+        cycle.Kinds(kRuleSetKinds);
     while (true) {
       const bool before = cycle.Try(whitespace);
       const uint32_t ruleStart = cycle.Position();

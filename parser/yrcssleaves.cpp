@@ -5,16 +5,26 @@
 #include "parser/yrmarkupbytes.h"
 #include "parser/yrworknode.h"
 
+using yrmarkup::ByteSet;
+using yrmarkup::FindFirst;
 using yrmarkup::StartsAt;
 
 namespace {
 
 constexpr size_t kNoMatch = std::string::npos;
 
+// The bytes each leaf looks for first.
+constexpr ByteSet kSelectorsEnd("{<}");
+constexpr ByteSet kPropertyEnd(":{}<");
+constexpr ByteSet kValueStop(";} ,\"'(");
+constexpr ByteSet kStartDefinitionStop("{:;}<");
+constexpr ByteSet kAssignStop(":};{<");
+constexpr ByteSet kEndElementStop("};:{<");
+
 // The end of a leaf that runs from p through the first of the bytes, when
 // that first one is `last`; no match otherwise.
-size_t through_first_of(const std::string& text, size_t p, const char* bytes, char last) {
-  const size_t at = text.find_first_of(bytes, p);
+size_t through_first_of(const std::string& text, size_t p, const ByteSet& bytes, char last) {
+  const size_t at = FindFirst(text, p, bytes);
   return at != kNoMatch && text[at] == last ? at + 1 : kNoMatch;
 }
 
@@ -69,7 +79,7 @@ YRDTDElementStruct* YRDTDElement_SelectorsCSS::Parse(const std::string& text,
   YRWorkNode node(*this, current, stack, 0);
   const size_t p = node->current;
   if (p >= text.size()) return nullptr;
-  const size_t brace = text.find_first_of("{<}", p);
+  const size_t brace = FindFirst(text, p, kSelectorsEnd);
   if (brace == kNoMatch || brace == p || text[brace] != '{') return nullptr;
   return node.AddLeaf(brace);
 }
@@ -82,7 +92,7 @@ YRDTDElementStruct* YRDTDElement_StartDefinitionCSS::Parse(const std::string& te
                                                            GrammarStack& stack) {
   YRWorkNode node(*this, current, stack, 0);
   if (node->current >= text.size()) return nullptr;
-  return node.AddLeaf(through_first_of(text, node->current, "{:;}<", '{'));
+  return node.AddLeaf(through_first_of(text, node->current, kStartDefinitionStop, '{'));
 }
 
 YRDTDElement_EndDefinitionCSS::YRDTDElement_EndDefinitionCSS()
@@ -105,7 +115,7 @@ YRDTDElementStruct* YRDTDElement_PropertyCSS::Parse(const std::string& text,
   YRWorkNode node(*this, current, stack, 0);
   const size_t p = node->current;
   if (p >= text.size()) return nullptr;
-  const size_t colon = text.find_first_of(":{}<", p);
+  const size_t colon = FindFirst(text, p, kPropertyEnd);
   if (colon == kNoMatch || text[colon] != ':') return nullptr;
   return node.AddLeaf(colon);  // up to the ":", which may be at p
 }
@@ -118,7 +128,7 @@ YRDTDElementStruct* YRDTDElement_PropertyAssignCSS::Parse(const std::string& tex
                                                           GrammarStack& stack) {
   YRWorkNode node(*this, current, stack, 0);
   if (node->current >= text.size()) return nullptr;
-  return node.AddLeaf(through_first_of(text, node->current, ":};{<", ':'));
+  return node.AddLeaf(through_first_of(text, node->current, kAssignStop, ':'));
 }
 
 YRDTDElement_ValueCSS::YRDTDElement_ValueCSS() : YRDTDElement_TextOnly("value") {}
@@ -129,7 +139,7 @@ YRDTDElementStruct* YRDTDElement_ValueCSS::Parse(const std::string& text,
   YRWorkNode node(*this, current, stack, 0);
   const size_t p = node->current;
   if (p >= text.size()) return nullptr;
-  const size_t q = text.find_first_of(";} ,\"'(", p);
+  const size_t q = FindFirst(text, p, kValueStop);
   if (q == kNoMatch) return nullptr;  // a value must end before the text does
   const char stop = text[q];
   const bool quote = stop == '"' || stop == '\'';
@@ -171,5 +181,5 @@ YRDTDElementStruct* YRDTDElement_EndElementCSS::Parse(const std::string& text,
                                                       GrammarStack& stack) {
   YRWorkNode node(*this, current, stack, 0);
   if (node->current >= text.size()) return nullptr;
-  return node.AddLeaf(through_first_of(text, node->current, "};:{<", '}'));
+  return node.AddLeaf(through_first_of(text, node->current, kEndElementStop, '}'));
 }

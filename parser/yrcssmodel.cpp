@@ -12,7 +12,7 @@
 YRCSSElement* add_to_css_model(const std::string& text, YRDTDElementStruct* node,
                                YRCSSElement* target) {
   if (node == nullptr || node->dtd == nullptr) return nullptr;
-  const auto kind = node->dtd->elements.find(node->name);
+  const auto kind = node->dtd->elements.find(node->name.str());
   if (kind == node->dtd->elements.end() || kind->second == nullptr) return nullptr;
   return kind->second->AddToCSSModel(text, node, target);
 }

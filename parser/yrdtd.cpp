@@ -87,7 +87,9 @@ void YRDTDElementStruct::DumpText(const std::string& text) const {
 
 // ---- YRDTDElement ----
 
-YRDTDElement::YRDTDElement(std::string kindName) : name(std::move(kindName)) {}
+YRDTDElement::YRDTDElement(std::string kindName) : name(std::move(kindName)) {
+  nodeName_ = name;
+}
 
 YRDTDElement::~YRDTDElement() = default;
 
@@ -114,7 +116,7 @@ YRDTDElementStruct* YRDTDElement::_get_or_create_root(YRDTDElementStruct* curren
                                                       GrammarStack& stack, uint32_t mode) {
   if (current != nullptr) return current;
   auto* root = new YRDTDElementStruct();
-  root->name = name;
+  root->name = nodeName_;
   root->element = this;
   root->dtd = stack.empty() ? nullptr : stack.top();
   root->rootmode = mode;
@@ -127,7 +129,7 @@ YRDTDElementStruct* YRDTDElement::_out_result_structure_step0(YRDTDElementStruct
                                                               YRResultObjectFactory factory) {
   YRDTDElementStruct* node = stack.TakeSpare();
   if (node == nullptr) node = new YRDTDElementStruct();
-  node->name = name;
+  node->name = nodeName_;
   node->element = this;
   node->dtd = stack.empty() ? nullptr : stack.top();
   node->parent = parent;
@@ -174,7 +176,7 @@ YRDTDElementStruct* YRDTDElement::_out_implicit_close(YRDTDElementStruct* curren
                                                       GrammarStack& stack, uint32_t position,
                                                       const std::string& tag) {
   auto node = std::make_unique<YRDTDElementStruct>();
-  node->name = name;
+  node->name = nodeName_;
   node->tagtext = tag;
   node->posstart = current->current;
   node->posend = current->current;
@@ -197,6 +199,17 @@ void GrammarStack::KeepSpare(std::unique_ptr<YRDTDElementStruct> node) {
                      node->tagname.empty() && node->tagtext.empty() && node->errortext.empty() &&
                      node->warningtext.empty();
   if (asNew) spare_ = std::move(node);
+}
+
+YRDTDElement* const* GrammarStack::KindsOf(const YRDTD& grammar, const std::string_view* names,
+                                           std::size_t count) {
+  for (const FoundKinds& list : foundKinds_) {
+    if (list.grammar == &grammar && list.names == names) return list.kinds.data();
+  }
+  std::vector<YRDTDElement*> kinds;
+  for (std::size_t i = 0; i < count; ++i) kinds.push_back(grammar.Kind(names[i]));
+  foundKinds_.push_back(FoundKinds{&grammar, names, std::move(kinds)});
+  return foundKinds_.back().kinds.data();
 }
 
 // ---- YRDTD ----

@@ -3,6 +3,9 @@
 // (a map from kind name to kind), the kind base with the tree-building steps
 // every recogniser shares, the grammar set and the grammar stack.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -13,6 +16,8 @@
 #include <vector>
 
 #include "foundation/yrnodetext.h"
+#include "parser/yrkindname.h"
+#include "parser/yrnodeslabs.h"
 #include "parser/yrparsestate.h"
 
 class YRXMLComplexElement;
@@ -32,7 +37,13 @@ using YRResultObjectFactory = YRXMLComplexElement* (*)(std::string&);
 std::string source_span(const std::string& text, int64_t start, int64_t end);
 
 /// One node of the parse tree. Owns its children.
-struct YRDTDElementStruct {
+struct YRDTDElementStruct final {
+  // Nodes made with new come from the parse-tree slabs.
+  static void* operator new(std::size_t size) { return yrnodeslabs::Allocate(size); }
+  static void operator delete(void* node, std::size_t size) noexcept {
+    yrnodeslabs::Release(node, size);
+  }
+
   YRDTDElementStruct();
   ~YRDTDElementStruct();
   YRDTDElementStruct(const YRDTDElementStruct&) = delete;
@@ -49,7 +60,7 @@ struct YRDTDElementStruct {
   /// The node's own text followed by that of every descendant, to standard output.
   void DumpText(const std::string& text) const;
 
-  std::string name;                      // kind name of the node
+  YRKindName name;                       // kind name of the node
   YRResultObjectFactory createRTObject;  // never invoked by the system
   uint32_t posstart = 0;                 // first byte of the node's own text
   uint32_t posend = 0;                   // one past its last byte
@@ -66,6 +77,7 @@ struct YRDTDElementStruct {
   YRDTDElement* element = nullptr;            // the kind that made the node
   YRDTD* dtd = nullptr;                       // grammar on top of the stack at creation
 };
+static_assert(alignof(YRDTDElementStruct) <= alignof(void*), "slabs align for pointers only");
 
 /// Grammars in force during a parse; the top is the one used for new nodes.
 /// One stack serves one parse of one text and carries that parse's state.
@@ -78,10 +90,33 @@ class GrammarStack : public std::stack<YRDTD*, std::deque<YRDTD*>> {
   /// The kept node, or null.
   YRDTDElementStruct* TakeSpare() { return spare_.release(); }
 
+  /// The grammar's kinds under the names, looked up when a parse first asks
+  /// for that list in that grammar: containers are tried at almost every
+  /// position. Throws YRException, as YRDTD::Kind, for a name without a kind.
+  template <std::size_t N>
+  std::array<YRDTDElement*, N> KindsOf(const YRDTD& grammar,
+                                       const std::array<std::string_view, N>& names) {
+    std::array<YRDTDElement*, N> kinds;
+    YRDTDElement* const* found = KindsOf(grammar, names.data(), N);
+    std::copy(found, found + N, kinds.begin());
+    return kinds;
+  }
+
   YRParseState state;
 
  private:
+  YRDTDElement* const* KindsOf(const YRDTD& grammar, const std::string_view* names,
+                               std::size_t count);
+
+  // One looked-up list; the names' address tells lists apart.
+  struct FoundKinds {
+    const YRDTD* grammar;
+    const std::string_view* names;
+    std::vector<YRDTDElement*> kinds;
+  };
+
   std::unique_ptr<YRDTDElementStruct> spare_;
+  std::vector<FoundKinds> foundKinds_;  // a few: one per container kind and grammar
 };
 
 /// One recogniser of a grammar. Kinds hold no state between calls.
@@ -119,6 +154,9 @@ class YRDTDElement {
 
  protected:
   explicit YRDTDElement(std::string kindName);
+
+ private:
+  YRKindName nodeName_;  // `name` as the nodes of this kind carry it
 };
 
 /// Base of the kinds whose nodes are plain text runs (the CSS kinds).

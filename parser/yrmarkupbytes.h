@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace yrmarkup {
 
@@ -38,6 +39,19 @@ size_t FindFirst(const std::string& text, size_t from, Test test) {
   return std::string::npos;
 }
 
+/// A set of bytes tested by table: a scan for the first of a few bytes reads
+/// each byte once, where std::string::find_first_of searches the set per byte.
+class ByteSet {
+ public:
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (const char byte : bytes) in_[static_cast<unsigned char>(byte)] = true;
+  }
+  constexpr bool operator()(char byte) const { return in_[static_cast<unsigned char>(byte)]; }
+
+ private:
+  bool in_[256] = {};
+};
+
 /// The first position at or after `from` whose byte fails the test, or npos.
 template <typename Test>
 size_t FindFirstNot(const std::string& text, size_t from, Test test) {
@@ -61,10 +75,11 @@ size_t TokenEnd(const std::string& text, size_t p, Ends ends) {
   return RunEnd(text, p, [&ends](char byte) { return !ends(byte); });
 }
 
-/// Whether the bytes at `at` are the prefix.
-inline bool StartsAt(const std::string& text, size_t at, const char* prefix) {
-  return at <= text.size() &&
-         text.compare(at, std::char_traits<char>::length(prefix), prefix) == 0;
+/// Whether the bytes at `at` are the prefix. Asked at almost every position,
+/// so it stays inline: a literal's length and bytes are known here.
+inline bool StartsAt(const std::string& text, size_t at, std::string_view prefix) {
+  return at <= text.size() && text.size() - at >= prefix.size() &&
+         std::string_view(text).substr(at, prefix.size()) == prefix;
 }
 
 }  // namespace yrmarkup

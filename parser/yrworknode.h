@@ -14,7 +14,9 @@ class YRWorkNode {
   YRWorkNode(YRDTDElement& kind, YRDTDElementStruct* current, GrammarStack& stack, uint32_t mode)
       : kind_(kind),
         stack_(stack),
-        node_(kind._get_or_create_root(current, stack, mode)),
+        // Kinds are called with a current node at almost every position;
+        // only the first call of a parse makes a root.
+        node_(current != nullptr ? current : kind._get_or_create_root(nullptr, stack, mode)),
         ownedRoot_(current == nullptr ? node_ : nullptr) {}
   ~YRWorkNode() { delete ownedRoot_; }
   YRWorkNode(const YRWorkNode&) = delete;

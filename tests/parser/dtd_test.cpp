@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <string_view>
 
 #include "foundation/yrexception.h"
 #include "parser/yrdtd.h"
@@ -207,6 +209,32 @@ TEST_F(ParseTree, DumpReportsAStartBeyondTheText) {
   node.posend = 3;
   node.DumpText("abc");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "bc");
+}
+
+// Names are shared copies, not the grammar's: a tree kept beyond its grammar
+// still reads them.
+TEST(ParseTreeNames, OutliveTheGrammarThatMadeTheNode) {
+  std::unique_ptr<YRDTDElementStruct> root;
+  {
+    TestGrammar grammar("HTML");
+    GrammarStack stack;
+    stack.push(&grammar);
+    root.reset(grammar.Kind("Document")->_get_or_create_root(nullptr, stack, 0));
+  }
+  EXPECT_EQ(root->name, "Document");
+  EXPECT_EQ("Document" + root->name, "DocumentDocument");
+}
+
+TEST_F(ParseTree, KindListsAreTheGrammarsOwnAndMissingKindsThrow) {
+  static constexpr std::array<std::string_view, 2> kNames{"Element", "T"};
+  const auto [element, word] = stack.KindsOf(grammar, kNames);
+  EXPECT_EQ(element, Kind("Element"));
+  EXPECT_EQ(word, Kind("T"));
+  TestGrammar other("XML");
+  EXPECT_EQ(stack.KindsOf(other, kNames)[1], other.Kind("T"));
+  EXPECT_EQ(stack.KindsOf(grammar, kNames)[1], Kind("T"));
+  static constexpr std::array<std::string_view, 2> kOneMissing{"T", "Nothing"};
+  EXPECT_THROW(stack.KindsOf(grammar, kOneMissing), YRException);
 }
 
 TEST(Grammar, UnknownKindThrows) {
