@@ -80,7 +80,13 @@ std::string trim_right(std::string text, std::string set) {
   return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
-std::string trim(std::string text, std::string set) { return trim_left(trim_right(text, set), set); }
+std::string trim(std::string text, std::string set) { return std::string(trim_view(text, set)); }
+
+std::string_view trim_view(std::string_view text, std::string_view set) {
+  const size_t first = text.find_first_not_of(set);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(set) + 1 - first);
+}
 
 std::string encode_spaces(std::string text) {
   return rewrite_bytes(text, [](char byte) { return byte == ' ' ? "%20" : nullptr; });

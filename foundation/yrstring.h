@@ -45,6 +45,8 @@ T& pass_through_ref(T& value) {
 std::string trim_left(std::string text, std::string set);
 std::string trim_right(std::string text, std::string set);
 std::string trim(std::string text, std::string set);
+/// trim without a copy: the view of `text` between its first and last byte outside `set`.
+std::string_view trim_view(std::string_view text, std::string_view set);
 
 /// Space to "%20".
 std::string encode_spaces(std::string text);

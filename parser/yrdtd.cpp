@@ -20,10 +20,14 @@ bool is_markup_grammar(const YRDTD* dtd) {
 }  // namespace
 
 std::string source_span(const std::string& text, int64_t start, int64_t end) {
+  return std::string(source_view(text, start, end));
+}
+
+std::string_view source_view(std::string_view text, int64_t start, int64_t end) {
   const int64_t size = static_cast<int64_t>(text.size());
   const int64_t from = std::clamp<int64_t>(start, 0, size);
   const int64_t to = std::clamp<int64_t>(end, 0, size);
-  if (to <= from) return std::string();
+  if (to <= from) return {};
   return text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
 }
 
@@ -37,6 +41,10 @@ YRDTDElementStruct::~YRDTDElementStruct() { delete_trees<YRDTDElementStruct>(chi
 
 std::string YRDTDElementStruct::SourceText(const std::string& text) const {
   return source_span(text, posstart, posend);
+}
+
+std::string_view YRDTDElementStruct::SourceView(std::string_view text) const {
+  return source_view(text, posstart, posend);
 }
 
 std::string YRDTDElementStruct::GetText(const std::string& text) const {

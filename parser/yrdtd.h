@@ -35,6 +35,8 @@ using YRResultObjectFactory = YRXMLComplexElement* (*)(std::string&);
 /// gives the empty text. Signed, so that "posend - 3" of a short node cannot
 /// wrap round to the end of the document: compute offsets in int64_t.
 std::string source_span(const std::string& text, int64_t start, int64_t end);
+/// The same bytes without a copy.
+std::string_view source_view(std::string_view text, int64_t start, int64_t end);
 
 /// One node of the parse tree. Owns its children.
 struct YRDTDElementStruct final {
@@ -51,6 +53,8 @@ struct YRDTDElementStruct final {
 
   /// The node's own bytes [posstart, posend), clamped to the text.
   std::string SourceText(const std::string& text) const;
+  /// The same bytes without a copy.
+  std::string_view SourceView(std::string_view text) const;
   /// Tag name of an element node of a known grammar, else the node's own text.
   std::string GetText(const std::string& text) const;
   /// The default factory: makes no element.

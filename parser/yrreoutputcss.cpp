@@ -14,11 +14,7 @@ bool is_blank(std::string_view text) {
   return text.find_first_not_of(kCSSWhitespace) == std::string_view::npos;
 }
 
-std::string_view trim_css(std::string_view text) {
-  const size_t first = text.find_first_not_of(kCSSWhitespace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kCSSWhitespace) + 1 - first);
-}
+std::string_view trim_css(std::string_view text) { return trim_view(text, kCSSWhitespace); }
 
 // One declaration of a style attribute; false when it was rejected.
 bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
@@ -67,7 +63,7 @@ void check_value_set(YRReOutputWalk& walk, YRDTDElementStruct& node) {
     if (child == nullptr) continue;
     if (child->name == "value") {
       value += ' ';
-      value += encode_spaces(std::string(trim_css(walk.Own(*child))));
+      value += encode_spaces(std::string(trim_css(child->SourceView(walk.text))));
     } else if (child->name == "valueor") {
       value += ",";
     }
@@ -79,7 +75,7 @@ void check_value_set(YRReOutputWalk& walk, YRDTDElementStruct& node) {
     writer.valueOk = false;
     return;
   }
-  const std::string name(trim_css(walk.Own(*walk.currentProperty)));
+  const std::string name(trim_css(walk.currentProperty->SourceView(walk.text)));
   writer.valueOk = walk.currentProperty->name == "property" &&
                    walk.Inspector().CheckProperty(name, value);
   if (!writer.valueOk) {

@@ -27,7 +27,7 @@ void write_node(YRReOutputWalk& walk, YRDTDElementStruct& node) {
     if (node.name == kValueSet) check_value_set(walk, node);
     return;
   }
-  const std::string_view own = walk.Own(node);
+  const std::string_view own = node.SourceView(walk.text);
   if (node.name == kAttributeName && own == "style") walk.styleNext = 1;
 
   if (!node.errortext.empty() || walk.errorMode) {
@@ -68,12 +68,6 @@ YRReOutputWalk::YRReOutputWalk(const std::string& text, YRDTDReOutput& writer, b
 void YRReOutputWalk::WriteSpan(std::string_view cls, std::string_view bytes,
                                const std::string& title) {
   writer.WriteDocumentSpan(cls, bytes, title);
-}
-
-std::string_view YRReOutputWalk::Own(const YRDTDElementStruct& node) const {
-  const size_t end = std::min<size_t>(node.posend, text.size());
-  const size_t start = std::min<size_t>(node.posstart, end);
-  return std::string_view(text).substr(start, end - start);
 }
 
 std::string YRReOutputWalk::ProblemKey(const YRDTDElementStruct& node) {

@@ -57,8 +57,6 @@ class YRReOutputWalk {
   /// Document bytes as one span of the class, cut into lines.
   void WriteSpan(std::string_view cls, std::string_view bytes,
                  const std::string& title = std::string());
-  /// The node's own bytes, clamped to the text, without a copy.
-  std::string_view Own(const YRDTDElementStruct& node) const;
   /// "around line " and the line of the node's first byte.
   std::string ProblemKey(const YRDTDElementStruct& node);
   std::string ProblemKey(uint32_t position);
