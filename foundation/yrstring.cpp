@@ -115,7 +115,7 @@ std::string escape_js(std::string text) {
 
 namespace {
 
-const char* html_reference(char byte, HtmlEscapes set) {
+constexpr const char* html_reference(char byte, HtmlEscapes set) {
   switch (byte) {
     case '<': return "&lt;";
     case '>': return "&gt;";
@@ -126,12 +126,24 @@ const char* html_reference(char byte, HtmlEscapes set) {
   }
 }
 
+// Bytes above this stay in every set, so most text is passed by one comparison.
+constexpr unsigned char kLastEscapedByte = '>';
+
+constexpr bool no_escape_above_last() {
+  for (unsigned byte = kLastEscapedByte + 1; byte < 256; ++byte) {
+    if (html_reference(static_cast<char>(byte), HtmlEscapes::Markup) != nullptr) return false;
+  }
+  return true;
+}
+static_assert(no_escape_above_last(), "kLastEscapedByte must be the last byte that is escaped");
+
 // Calls `write` with the escaped form of `text` in runs: the bytes that stay
 // are passed whole, each escaped byte as its reference.
 template <typename Write>
 void for_each_escaped_run(std::string_view text, HtmlEscapes set, Write write) {
   size_t runStart = 0;
   for (size_t at = 0; at < text.size(); ++at) {
+    if (static_cast<unsigned char>(text[at]) > kLastEscapedByte) continue;
     const char* reference = html_reference(text[at], set);
     if (reference == nullptr) continue;
     write(text.substr(runStart, at - runStart));

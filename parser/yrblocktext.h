@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,18 @@ class YRBlockText {
     end_ += bytes.size();
   }
   void Append(char byte) { *Room(1) = byte, ++end_; }
+  /// The pieces one after the other, with one check for room.
+  void Append(std::initializer_list<std::string_view> pieces) {
+    size_t size = 0;
+    for (std::string_view piece : pieces) size += piece.size();
+    char* to = Room(size);
+    for (std::string_view piece : pieces) {
+      if (piece.empty()) continue;
+      std::memcpy(to, piece.data(), piece.size());
+      to += piece.size();
+    }
+    end_ = to;
+  }
   /// `bytes` escaped as append_escaped_html escapes them.
   void AppendEscaped(std::string_view bytes, HtmlEscapes set);
 

@@ -15,7 +15,9 @@ constexpr std::string_view kSpanOpen = "<span class=\"";
 constexpr std::string_view kClassEnd = "\" ";
 constexpr std::string_view kTitleOpen = "title=\"";
 constexpr std::string_view kTitleEnd = "\" ";
+constexpr std::string_view kTagEnd = ">";
 constexpr std::string_view kSpanClose = "</span>";
+constexpr std::string_view kLineEnd = "\n";
 
 constexpr std::string_view kAnchoredOpen = "<a href=\"#\" name=\"aroundline";
 constexpr std::string_view kAnchoredMiddle = "\">";
@@ -117,23 +119,27 @@ void YRDTDReOutput::WriteDocumentSpan(std::string_view cls, std::string_view byt
 
 void YRDTDReOutput::AppendSpan(std::string_view cls, std::string_view text, bool escapeText,
                                const std::string& title, bool endsLine) {
-  html_.Append(kSpanOpen);
-  html_.Append(cls);
-  html_.Append(kClassEnd);
-  if (!title.empty()) {
-    // Titles come from messages that may quote the document.
-    html_.Append(kTitleOpen);
-    html_.AppendEscaped(title, HtmlEscapes::Markup);
-    html_.Append(kTitleEnd);
+  if (title.empty()) {
+    html_.Append({kSpanOpen, cls, kClassEnd, kTagEnd});
+  } else {
+    html_.Append({kSpanOpen, cls, kClassEnd, kTitleOpen, EscapedTitle(title), kTitleEnd, kTagEnd});
   }
-  html_.Append('>');
   if (escapeText) {
     html_.AppendEscaped(text, HtmlEscapes::Text);
   } else {
     html_.Append(text);
   }
-  html_.Append(kSpanClose);
-  if (endsLine) html_.Append('\n');
+  html_.Append({kSpanClose, endsLine ? kLineEnd : std::string_view()});
+}
+
+const std::string& YRDTDReOutput::EscapedTitle(const std::string& title) {
+  // Titles come from messages that may quote the document. Most error spans
+  // of a document carry the same message, so the last one is kept escaped.
+  if (title != lastTitle_) {
+    lastTitle_ = title;
+    lastTitleEscaped_ = escape_markup(title);
+  }
+  return lastTitleEscaped_;
 }
 
 void YRDTDReOutput::WritePieces(std::string_view cls, std::string_view text, bool escapeText,

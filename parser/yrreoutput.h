@@ -70,10 +70,14 @@ class YRDTDReOutput {
                    const std::string& title, std::string* oneShotClass);
   void AppendSpan(std::string_view cls, std::string_view text, bool escapeText,
                   const std::string& title, bool endsLine);
+  /// The title as an attribute value.
+  const std::string& EscapedTitle(const std::string& title);
   /// Calls `write(prefix, html)` for each finished line in order.
   template <typename Write>
   void ForEachLine(Write write) const;
 
   YRBlockText html_;           // every line's spans; the last part is the line in progress
   bool lineNumbered_ = false;  // the line in progress has a number
+  std::string lastTitle_;      // the last title written, and its escaped form
+  std::string lastTitleEscaped_;
 };

@@ -99,6 +99,14 @@ TEST(ReOutputWriter, ErrorSpanAnchorsTheLineItBeginsOn) {
                               span("frimoT", "fine"));
 }
 
+TEST(ReOutputWriter, EachSpanCarriesItsOwnTitle) {
+  Writer out;
+  for (const char* title : {"a<b", "a<b", "c&d", "", "a<b"}) out.Span("frimoT", "x", title);
+  EXPECT_EQ(out.Finish(), anchored_prefix("001") + span("frimoT", "x", "a&lt;b") +
+                              span("frimoT", "x", "a&lt;b") + span("frimoT", "x", "c&amp;d") +
+                              span("frimoT", "x") + span("frimoT", "x", "a&lt;b"));
+}
+
 TEST(ReOutputWriter, DocumentSpansAreEscapedAsTheyAreWritten) {
   for (const char* text : {"", "plain", "a<b>&c\"'\n<x>\n", "\n\n&amp;", "tail&"}) {
     SCOPED_TRACE(text);
