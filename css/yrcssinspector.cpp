@@ -23,7 +23,7 @@ YRCSSInspector::YRCSSInspector()
   for (const auto& [name, factory] : helpers) helperCheckers.emplace(name, factory());
 }
 
-const YRCSSBaseclassProperty* YRCSSInspector::Checker(const std::string& name,
+const YRCSSBaseclassProperty* YRCSSInspector::Checker(std::string_view name,
                                                       bool helpersToo) const {
   auto found = propertyCheckers.find(name);
   if (found != propertyCheckers.end()) return found->second.get();
@@ -32,7 +32,7 @@ const YRCSSBaseclassProperty* YRCSSInspector::Checker(const std::string& name,
   return found == helperCheckers.end() ? nullptr : found->second.get();
 }
 
-bool YRCSSInspector::HasProperty(const std::string& name) const {
+bool YRCSSInspector::HasProperty(std::string_view name) const {
   return properties.find(name) != properties.end();
 }
 
@@ -50,15 +50,20 @@ std::unique_ptr<YRCSSBaseclassProperty> YRCSSInspector::CreatePropertyOrHelper(
   return found->second();
 }
 
-bool YRCSSInspector::CheckProperty(const std::string& name, std::string& value) const {
+bool YRCSSInspector::CheckProperty(std::string_view name, std::string& value) const {
   const YRCSSBaseclassProperty* property = Checker(name, false);
   return property != nullptr && property->CheckValue(value);
 }
 
 std::string YRCSSInspector::ErrorMessage(const std::string& name, const std::string& message) const {
-  if (futureProperties.count(name) > 0 || name.find("-webkit-") != std::string::npos ||
-      name.find("-moz-") != std::string::npos || name.find("-o-") != std::string::npos)
-    return "the CSS property will be implemented in the future; the expression might be ok.";
+  return std::string(ErrorMessageView(name, message));
+}
+
+std::string_view YRCSSInspector::ErrorMessageView(std::string_view name,
+                                                  std::string_view message) const {
+  if (futureProperties.count(name) > 0 || name.find("-webkit-") != std::string_view::npos ||
+      name.find("-moz-") != std::string_view::npos || name.find("-o-") != std::string_view::npos)
+    return kCSSFutureMessage;
   return message;
 }
 
