@@ -87,24 +87,37 @@ void YRReOutputWalk::ReportProblem(uint32_t position, std::string_view message) 
 // more than the checks of a small page.
 const YRCSSInspector& YRReOutputWalk::Inspector() { return globalCSSInspector(); }
 
+namespace {
+
+// The list pass when `listItems`, the write pass when `writeNodes`.
+void walk_tree(YRDTDElementStruct* root, const std::string& text, YRDTDReOutput& writer,
+               bool listItems, bool writeNodes, bool& errorMode, int& styleNext,
+               bool& styleError, YRDTDElementStruct*& currentProperty) {
+  YRReOutputWalk walk(text, writer, errorMode, styleNext, styleError, currentProperty);
+  for_each_node(
+      root,
+      [&](YRDTDElementStruct* visited) {
+        if (listItems && !visited->warningtext.empty()) writer.WriteErrorItem(visited->warningtext);
+        if (writeNodes) write_node(walk, *visited);
+      },
+      [&](YRDTDElementStruct* visited) {
+        if (writeNodes && visited->name == walk.kinds.valueSet) writer.valueOk = false;
+      });
+}
+
+}  // namespace
+
 void reoutput_node(YRDTDElementStruct* node, const std::string& text, YRDTDReOutput& writer,
                    bool& errorMode, bool listPass, int& styleNext, bool& styleError,
                    YRDTDElementStruct*& currentProperty) {
-  if (listPass) {
-    for_each_node(
-        node,
-        [&writer](YRDTDElementStruct* visited) {
-          if (!visited->warningtext.empty()) writer.WriteErrorItem(visited->warningtext);
-        },
-        [](YRDTDElementStruct*) {});
-    return;
-  }
-  YRReOutputWalk walk(text, writer, errorMode, styleNext, styleError, currentProperty);
-  for_each_node(
-      node, [&walk](YRDTDElementStruct* visited) { write_node(walk, *visited); },
-      [&writer, &walk](YRDTDElementStruct* visited) {
-        if (visited->name == walk.kinds.valueSet) writer.valueOk = false;
-      });
+  walk_tree(node, text, writer, listPass, !listPass, errorMode, styleNext, styleError,
+            currentProperty);
+}
+
+void reoutput_both_passes(YRDTDElementStruct* root, const std::string& text,
+                          YRDTDReOutput& writer, bool& errorMode, int& styleNext,
+                          bool& styleError, YRDTDElementStruct*& currentProperty) {
+  walk_tree(root, text, writer, true, true, errorMode, styleNext, styleError, currentProperty);
 }
 
 void reoutput_unread_tail(YRDTDElementStruct* root, const std::string& text,

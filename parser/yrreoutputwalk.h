@@ -21,6 +21,15 @@ void reoutput_node(YRDTDElementStruct* node, const std::string& text, YRDTDReOut
                    bool& errorMode, bool listPass, int& styleNext, bool& styleError,
                    YRDTDElementStruct*& currentProperty);
 
+/// The list pass and the write pass in one visit of each node, which reads
+/// the tree from memory once. The list pass writes only the warning list and
+/// the lines it links to, which the write pass never reads, and reads only
+/// warnings, which the write pass never writes: the output is that of
+/// reoutput_node's two passes.
+void reoutput_both_passes(YRDTDElementStruct* root, const std::string& text,
+                          YRDTDReOutput& writer, bool& errorMode, int& styleNext,
+                          bool& styleError, YRDTDElementStruct*& currentProperty);
+
 /// Calls `enter` for each node in pre-order and `leave` after its subtree,
 /// with an explicit stack, so the depth of the tree costs no call stack.
 template <typename Enter, typename Leave>
