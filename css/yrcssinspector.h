@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "css/yrcssproperty.h"
 
@@ -63,8 +64,9 @@ class YRCSSInspector {
 
  private:
   using FactoryMap = std::map<std::string_view, YRCSSPropertyFactory, std::less<>>;
+  // Hashed: the re-output asks about every declaration of a document.
   using CheckerMap =
-      std::map<std::string_view, std::unique_ptr<const YRCSSBaseclassProperty>, std::less<>>;
+      std::unordered_map<std::string_view, std::unique_ptr<const YRCSSBaseclassProperty>>;
 
   FactoryMap properties;
   FactoryMap helpers;
