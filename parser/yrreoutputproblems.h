@@ -44,7 +44,8 @@ class YRReOutputProblems {
     size_t at_;
   };
 
-  /// The message of the line's key; replaces the one it had.
+  /// The message of the line's key; replaces the one it had. Unlike a map's
+  /// insertion, it invalidates iterators.
   void Set(uint32_t line, std::string_view message);
 
   bool empty() const { return entries_.empty(); }
