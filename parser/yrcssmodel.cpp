@@ -9,12 +9,24 @@
 #include "parser/yrbuilders.h"
 #include "parser/yrcsskinds.h"
 
+namespace {
+
+// The kind its grammar registers under the node's name. The kind that made a
+// node is that one in every grammar (a kind registered under a second name
+// adds nothing to a CSS model), so only nodes made without a kind look it up.
+YRDTDElement* css_kind_of(const YRDTDElementStruct& node) {
+  if (node.element != nullptr) return node.element;
+  const auto kind = node.dtd->elements.find(node.name.view());
+  return kind == node.dtd->elements.end() ? nullptr : kind->second;
+}
+
+}  // namespace
+
 YRCSSElement* add_to_css_model(const std::string& text, YRDTDElementStruct* node,
                                YRCSSElement* target) {
   if (node == nullptr || node->dtd == nullptr) return nullptr;
-  const auto kind = node->dtd->elements.find(node->name.str());
-  if (kind == node->dtd->elements.end() || kind->second == nullptr) return nullptr;
-  return kind->second->AddToCSSModel(text, node, target);
+  YRDTDElement* kind = css_kind_of(*node);
+  return kind == nullptr ? nullptr : kind->AddToCSSModel(text, node, target);
 }
 
 void add_children_to_css_model(const std::string& text, YRDTDElementStruct* node,
@@ -79,10 +91,10 @@ YRCSSElement* YRDTDElement_AtSelectorsCSS::AddToCSSModel(const std::string& text
 
 YRCSSElement* YRDTDElement_SelectorsCSS::AddToCSSModel(const std::string& text,
                                                        YRDTDElementStruct* node, YRCSSElement*) {
-  const std::string selector = node->SourceText(text);
+  std::string selector = node->SourceText(text);
   if (selector.empty()) return nullptr;
-  if (selector.compare(0, 6, "@media") == 0) return new YRCSSMediaSelector(selector);
-  return new YRCSSSelector(selector);
+  if (selector.compare(0, 6, "@media") == 0) return new YRCSSMediaSelector(std::move(selector));
+  return new YRCSSSelector(std::move(selector));
 }
 
 YRCSSElement* YRDTDElement_DefinitionsCSS::AddToCSSModel(const std::string& text,
@@ -126,13 +138,14 @@ YRCSSElement* YRDTDElement_ValueSetCSS::AddToCSSModel(const std::string& text,
 YRCSSElement* YRDTDElement_ValueCSS::AddToCSSModel(const std::string& text,
                                                    YRDTDElementStruct* node,
                                                    YRCSSElement* target) {
-  target->AppendValue(node->SourceText(text));
+  target->AppendValue(node->SourceView(text));
   return nullptr;
 }
 
 YRCSSElement* YRDTDElement_ValueORCSS::AddToCSSModel(const std::string& text,
                                                      YRDTDElementStruct* node,
                                                      YRCSSElement* target) {
-  target->AppendValue(node->SourceText(text) + " ");
+  target->AppendValue(node->SourceView(text));
+  target->AppendValue(" ");
   return nullptr;
 }
