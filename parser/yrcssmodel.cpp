@@ -11,6 +11,18 @@
 
 namespace {
 
+// Kind names compared with the children's names.
+const YRKindName kComment(std::string("comment"));
+const YRKindName kDefinitions(std::string("definitions"));
+const YRKindName kEndDefinition(std::string("enddefinition"));
+const YRKindName kProperty(std::string("property"));
+const YRKindName kRuleSet(std::string("selectorset"));
+const YRKindName kSelectors(std::string("selectors"));
+const YRKindName kValue(std::string("value"));
+const YRKindName kValueOr(std::string("valueor"));
+const YRKindName kValueSet(std::string("valueset"));
+const YRKindName kWhitespace(std::string("whitespacecss"));
+
 // The kind its grammar registers under the node's name. The kind that made a
 // node is that one in every grammar (a kind registered under a second name
 // adds nothing to a CSS model), so only nodes made without a kind look it up.
@@ -50,7 +62,7 @@ YRCSSElement* YRDTDElement_WhitespaceCSS::AddToCSSModel(const std::string& text,
                                                         YRDTDElementStruct* node,
                                                         YRCSSElement* target) {
   for (YRDTDElementStruct* child : node->children) {
-    if (child->name == "comment") add_to_css_model(text, child, target);
+    if (child->name == kComment) add_to_css_model(text, child, target);
   }
   return nullptr;
 }
@@ -71,18 +83,18 @@ YRCSSElement* YRDTDElement_AtSelectorsCSS::AddToCSSModel(const std::string& text
                                                          YRCSSElement* target) {
   YRCSSElement* rule = nullptr;
   for (YRDTDElementStruct* child : node->children) {
-    const std::string& kind = child->name;
-    if (kind == "selectors") {
+    const YRKindName& kind = child->name;
+    if (kind == kSelectors) {
       rule = target->Add(add_to_css_model(text, child, target));
-    } else if (kind == "selectorset") {
+    } else if (kind == kRuleSet) {
       add_to_css_model(text, child, rule != nullptr ? rule : target);
       rule = nullptr;
-    } else if (kind == "definitions") {
+    } else if (kind == kDefinitions) {
       if (rule != nullptr) add_to_css_model(text, child, rule);
       rule = nullptr;
-    } else if (kind == "whitespacecss") {
+    } else if (kind == kWhitespace) {
       add_to_css_model(text, child, rule != nullptr ? rule : target);
-    } else if (kind == "enddefinition") {
+    } else if (kind == kEndDefinition) {
       rule = nullptr;  // an empty block ends here too
     }
   }
@@ -103,9 +115,9 @@ YRCSSElement* YRDTDElement_DefinitionsCSS::AddToCSSModel(const std::string& text
   // A property waits for its value set; one that none follows is dropped.
   std::unique_ptr<YRCSSElement> waiting;
   for (YRDTDElementStruct* child : node->children) {
-    if (waiting == nullptr && child->name == "property") {
+    if (waiting == nullptr && child->name == kProperty) {
       waiting.reset(add_to_css_model(text, child, target));
-    } else if (waiting != nullptr && child->name == "valueset") {
+    } else if (waiting != nullptr && child->name == kValueSet) {
       YRCSSElement* property = target->Add(waiting.release());
       if (property != nullptr) add_to_css_model(text, child, property);
     }
@@ -123,11 +135,11 @@ YRCSSElement* YRDTDElement_ValueSetCSS::AddToCSSModel(const std::string& text,
                                                       YRCSSElement* target) {
   bool afterValue = false;  // values side by side are kept apart by one blank
   for (YRDTDElementStruct* child : node->children) {
-    if (child->name == "value") {
+    if (child->name == kValue) {
       if (afterValue) target->AppendValue(" ");
       add_to_css_model(text, child, target);
       afterValue = true;
-    } else if (child->name == "valueor") {
+    } else if (child->name == kValueOr) {
       add_to_css_model(text, child, target);
       afterValue = false;
     }
