@@ -11,17 +11,25 @@
 
 namespace {
 
-// Kind names compared with the children's names.
-const YRKindName kComment(std::string("comment"));
-const YRKindName kDefinitions(std::string("definitions"));
-const YRKindName kEndDefinition(std::string("enddefinition"));
-const YRKindName kProperty(std::string("property"));
-const YRKindName kRuleSet(std::string("selectorset"));
-const YRKindName kSelectors(std::string("selectors"));
-const YRKindName kValue(std::string("value"));
-const YRKindName kValueOr(std::string("valueor"));
-const YRKindName kValueSet(std::string("valueset"));
-const YRKindName kWhitespace(std::string("whitespacecss"));
+// Kind names compared with the children's names; made on first use, so
+// that no other file's start-up code can see them unmade.
+struct CSSKindNames {
+  const YRKindName comment{std::string("comment")};
+  const YRKindName definitions{std::string("definitions")};
+  const YRKindName endDefinition{std::string("enddefinition")};
+  const YRKindName property{std::string("property")};
+  const YRKindName ruleSet{std::string("selectorset")};
+  const YRKindName selectors{std::string("selectors")};
+  const YRKindName value{std::string("value")};
+  const YRKindName valueOr{std::string("valueor")};
+  const YRKindName valueSet{std::string("valueset")};
+  const YRKindName whitespace{std::string("whitespacecss")};
+};
+
+const CSSKindNames& css_kind_names() {
+  static const CSSKindNames names;
+  return names;
+}
 
 // The kind its grammar registers under the node's name. The kind that made a
 // node is that one in every grammar (a kind registered under a second name
@@ -62,7 +70,7 @@ YRCSSElement* YRDTDElement_WhitespaceCSS::AddToCSSModel(const std::string& text,
                                                         YRDTDElementStruct* node,
                                                         YRCSSElement* target) {
   for (YRDTDElementStruct* child : node->children) {
-    if (child->name == kComment) add_to_css_model(text, child, target);
+    if (child->name == css_kind_names().comment) add_to_css_model(text, child, target);
   }
   return nullptr;
 }
@@ -84,17 +92,17 @@ YRCSSElement* YRDTDElement_AtSelectorsCSS::AddToCSSModel(const std::string& text
   YRCSSElement* rule = nullptr;
   for (YRDTDElementStruct* child : node->children) {
     const YRKindName& kind = child->name;
-    if (kind == kSelectors) {
+    if (kind == css_kind_names().selectors) {
       rule = target->Add(add_to_css_model(text, child, target));
-    } else if (kind == kRuleSet) {
+    } else if (kind == css_kind_names().ruleSet) {
       add_to_css_model(text, child, rule != nullptr ? rule : target);
       rule = nullptr;
-    } else if (kind == kDefinitions) {
+    } else if (kind == css_kind_names().definitions) {
       if (rule != nullptr) add_to_css_model(text, child, rule);
       rule = nullptr;
-    } else if (kind == kWhitespace) {
+    } else if (kind == css_kind_names().whitespace) {
       add_to_css_model(text, child, rule != nullptr ? rule : target);
-    } else if (kind == kEndDefinition) {
+    } else if (kind == css_kind_names().endDefinition) {
       rule = nullptr;  // an empty block ends here too
     }
   }
@@ -115,9 +123,9 @@ YRCSSElement* YRDTDElement_DefinitionsCSS::AddToCSSModel(const std::string& text
   // A property waits for its value set; one that none follows is dropped.
   std::unique_ptr<YRCSSElement> waiting;
   for (YRDTDElementStruct* child : node->children) {
-    if (waiting == nullptr && child->name == kProperty) {
+    if (waiting == nullptr && child->name == css_kind_names().property) {
       waiting.reset(add_to_css_model(text, child, target));
-    } else if (waiting != nullptr && child->name == kValueSet) {
+    } else if (waiting != nullptr && child->name == css_kind_names().valueSet) {
       YRCSSElement* property = target->Add(waiting.release());
       if (property != nullptr) add_to_css_model(text, child, property);
     }
@@ -135,11 +143,11 @@ YRCSSElement* YRDTDElement_ValueSetCSS::AddToCSSModel(const std::string& text,
                                                       YRCSSElement* target) {
   bool afterValue = false;  // values side by side are kept apart by one blank
   for (YRDTDElementStruct* child : node->children) {
-    if (child->name == kValue) {
+    if (child->name == css_kind_names().value) {
       if (afterValue) target->AppendValue(" ");
       add_to_css_model(text, child, target);
       afterValue = true;
-    } else if (child->name == kValueOr) {
+    } else if (child->name == css_kind_names().valueOr) {
       add_to_css_model(text, child, target);
       afterValue = false;
     }
