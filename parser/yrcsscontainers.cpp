@@ -110,7 +110,9 @@ YRDTDElementStruct* YRDTDElement_WhitespaceCSS::Parse(const std::string& text,
                                                       GrammarStack& stack) {
   // Tried before almost every token: where none of its kinds can begin it
   // answers at once, without making and dropping a node.
-  const auto mayBegin = [&text](uint32_t p) { return p < text.size() && kWhitespaceStart(text[p]); };
+  const auto mayBegin = [&text](uint32_t p) {
+    return p < text.size() && kWhitespaceStart(text[p]);
+  };
   if (!mayBegin(current != nullptr ? current->current : 0)) return nullptr;
   return parse_container(*this, text, current, stack, [&mayBegin](Cycle& cycle) {
     const auto [marks, comment, blanks] = cycle.Kinds(kWhitespaceKinds);
