@@ -16,6 +16,8 @@ long line_of_key(const std::string& key) {
   return std::strtol(key.c_str() + lastNonDigit, nullptr, 10);
 }
 
+}  // namespace
+
 std::string problem_item(const std::string& key, const std::string& message) {
   const long line = line_of_key(key);
   const std::string shownKey = escape_markup(key);
@@ -24,8 +26,6 @@ std::string problem_item(const std::string& key, const std::string& message) {
   return "<li><a href=\"#aroundline" + std::to_string(line) + "\">" + shownKey + "</a>:  " +
          shownMessage + "</li>\n";
 }
-
-}  // namespace
 
 bool is_html_document(const std::string& content) {
   const std::string_view window = std::string_view(content).substr(0, yrchecker::kHtmlMarkerWindow);
@@ -36,13 +36,10 @@ std::string no_problems_text(const std::string& address) {
   return "no errors found. (" + escape_markup(address) + ") ";
 }
 
-std::string problems_found_text(const std::string& address,
-                                const std::map<std::string, std::string>& problems,
-                                const std::string& warningItems) {
-  std::string list = "<ul>\n";
-  for (const auto& [key, message] : problems) list += problem_item(key, message);
-  list += warningItems + "</ul>\n";
-  return "&iexcl; document has comments or errors !, (" + escape_markup(address) + ") " + list;
+std::string problem_list_text(const std::string& address, const std::string& problemItems,
+                              const std::string& warningItems) {
+  return "&iexcl; document has comments or errors !, (" + escape_markup(address) + ") <ul>\n" +
+         problemItems + warningItems + "</ul>\n";
 }
 
 std::string parse_failure_text(const std::string& address) {

@@ -11,10 +11,21 @@ bool is_html_document(const std::string& content);
 
 /// "no errors found. (address) ".
 std::string no_problems_text(const std::string& address);
-/// The problems found, one item each in the map's order, linked to the line
-/// that ends its key, then the warning items (HTML already), in a list.
-std::string problems_found_text(const std::string& address,
-                                const std::map<std::string, std::string>& problems,
-                                const std::string& warningItems);
+/// One item of the problem list, linked to the line that ends its key.
+std::string problem_item(const std::string& key, const std::string& message);
+/// The result line around the problem items and the warning items (HTML already).
+std::string problem_list_text(const std::string& address, const std::string& problemItems,
+                              const std::string& warningItems);
+
+/// The problems found, one item each in the order of `problems` (an ordered
+/// map from key text to message, or the re-output's problems, which read
+/// as one), then the warning items, in a list.
+template <typename Problems = std::map<std::string, std::string>>
+std::string problems_found_text(const std::string& address, const Problems& problems,
+                                const std::string& warningItems) {
+  std::string items;
+  for (const auto& [key, message] : problems) items += problem_item(key, message);
+  return problem_list_text(address, items, warningItems);
+}
 /// The result line after a parse that failed.
 std::string parse_failure_text(const std::string& address);

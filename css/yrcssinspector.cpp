@@ -2,6 +2,23 @@
 
 #include "css/yrcsstable.h"
 
+namespace {
+
+/// "-webkit-", "-moz-" or "-o-" anywhere in the name. Custom property names
+/// are made of hyphenated words, so the name is read once, from hyphen to hyphen.
+bool has_vendor_prefix(std::string_view name) {
+  static constexpr std::string_view kPrefixes[] = {"-webkit-", "-moz-", "-o-"};
+  for (size_t hyphen = name.find('-'); hyphen != std::string_view::npos;
+       hyphen = name.find('-', hyphen + 1)) {
+    for (const std::string_view prefix : kPrefixes) {
+      if (name.compare(hyphen, prefix.size(), prefix) == 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 YRCSSPropertyFactory::YRCSSPropertyFactory(const YRCSSInspector* owner, std::string_view name,
                                            std::string_view grammar)
     : _owner(owner), _name(name), _grammar(grammar) {}
@@ -14,16 +31,20 @@ std::unique_ptr<YRCSSBaseclassProperty> YRCSSPropertyFactory::operator()() const
 // copies no text: the re-output builds several per document.
 YRCSSInspector::YRCSSInspector()
     : futureProperties{"animation", "background", "border-top", "box-shadow", "transition"} {
-  for (const YRCSSTableRow& row : cssPropertyRows)
+  for (const YRCSSTableRow& row : cssPropertyRows) {
     properties.emplace(row.name, YRCSSPropertyFactory(this, row.name, row.grammar));
-  for (const YRCSSTableRow& row : cssHelperRows)
+    propertyCheckers.emplace(row.name, nullptr);
+  }
+  for (const YRCSSTableRow& row : cssHelperRows) {
     helpers.emplace(row.name, YRCSSPropertyFactory(this, row.name, row.grammar));
-  // After the factories: classifying a grammar word asks HasProperty.
-  for (const auto& [name, factory] : properties) propertyCheckers.emplace(name, factory());
-  for (const auto& [name, factory] : helpers) helperCheckers.emplace(name, factory());
+    helperCheckers.emplace(row.name, nullptr);
+  }
+  // Once every name is in: classifying a grammar word asks HasProperty.
+  for (auto& [name, checker] : propertyCheckers) checker = properties.at(name)();
+  for (auto& [name, checker] : helperCheckers) checker = helpers.at(name)();
 }
 
-const YRCSSBaseclassProperty* YRCSSInspector::Checker(const std::string& name,
+const YRCSSBaseclassProperty* YRCSSInspector::Checker(std::string_view name,
                                                       bool helpersToo) const {
   auto found = propertyCheckers.find(name);
   if (found != propertyCheckers.end()) return found->second.get();
@@ -32,8 +53,8 @@ const YRCSSBaseclassProperty* YRCSSInspector::Checker(const std::string& name,
   return found == helperCheckers.end() ? nullptr : found->second.get();
 }
 
-bool YRCSSInspector::HasProperty(const std::string& name) const {
-  return properties.find(name) != properties.end();
+bool YRCSSInspector::HasProperty(std::string_view name) const {
+  return propertyCheckers.count(name) > 0;
 }
 
 std::unique_ptr<YRCSSBaseclassProperty> YRCSSInspector::CreateProperty(const std::string& name) const {
@@ -50,15 +71,18 @@ std::unique_ptr<YRCSSBaseclassProperty> YRCSSInspector::CreatePropertyOrHelper(
   return found->second();
 }
 
-bool YRCSSInspector::CheckProperty(const std::string& name, std::string& value) const {
+bool YRCSSInspector::CheckProperty(std::string_view name, std::string& value) const {
   const YRCSSBaseclassProperty* property = Checker(name, false);
   return property != nullptr && property->CheckValue(value);
 }
 
 std::string YRCSSInspector::ErrorMessage(const std::string& name, const std::string& message) const {
-  if (futureProperties.count(name) > 0 || name.find("-webkit-") != std::string::npos ||
-      name.find("-moz-") != std::string::npos || name.find("-o-") != std::string::npos)
-    return "the CSS property will be implemented in the future; the expression might be ok.";
+  return std::string(ErrorMessageView(name, message));
+}
+
+std::string_view YRCSSInspector::ErrorMessageView(std::string_view name,
+                                                  std::string_view message) const {
+  if (futureProperties.count(name) > 0 || has_vendor_prefix(name)) return kCSSFutureMessage;
   return message;
 }
 

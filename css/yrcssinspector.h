@@ -8,12 +8,16 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "css/yrcssproperty.h"
 
 /// The text of a failed declaration check when no softer text applies.
 inline constexpr char kCSSCheckFailedMessage[] =
     "CSS property is not well assigned or has an syntax error.";
+/// The softer text for properties not yet judged fully and for vendor prefixes.
+inline constexpr char kCSSFutureMessage[] =
+    "the CSS property will be implemented in the future; the expression might be ok.";
 
 class YRCSSInspector;
 
@@ -40,32 +44,35 @@ class YRCSSInspector {
   YRCSSInspector& operator=(const YRCSSInspector&) = delete;
 
   /// True for the property names of the table; helper names answer false.
-  bool HasProperty(const std::string& name) const;
+  bool HasProperty(std::string_view name) const;
   /// A new object for a property name, or null (helpers included).
   std::unique_ptr<YRCSSBaseclassProperty> CreateProperty(const std::string& name) const;
   /// A new object for a property or, failing that, a helper name, or null.
   std::unique_ptr<YRCSSBaseclassProperty> CreatePropertyOrHelper(const std::string& name) const;
   /// False for an unknown name (the value is then left as it was); otherwise
   /// the value check, which normalises the caller's value in place.
-  bool CheckProperty(const std::string& name, std::string& value) const;
+  bool CheckProperty(std::string_view name, std::string& value) const;
   /// The softer text for properties not yet judged fully and for vendor
   /// prefixes; otherwise the message passed in (callers pass
   /// kCSSCheckFailedMessage when they have nothing more specific).
   std::string ErrorMessage(const std::string& name, const std::string& message) const;
+  /// The same answer without a copy: kCSSFutureMessage or `message` itself.
+  std::string_view ErrorMessageView(std::string_view name, std::string_view message) const;
   /// The shared object that checks values of a property row or (with
   /// `helpersToo`), failing that, of a helper row; null for neither.
-  const YRCSSBaseclassProperty* Checker(const std::string& name, bool helpersToo) const;
+  const YRCSSBaseclassProperty* Checker(std::string_view name, bool helpersToo) const;
 
  private:
   using FactoryMap = std::map<std::string_view, YRCSSPropertyFactory, std::less<>>;
+  // Hashed: the re-output asks about every declaration of a document.
   using CheckerMap =
-      std::map<std::string_view, std::unique_ptr<const YRCSSBaseclassProperty>, std::less<>>;
+      std::unordered_map<std::string_view, std::unique_ptr<const YRCSSBaseclassProperty>>;
 
   FactoryMap properties;
   FactoryMap helpers;
   CheckerMap propertyCheckers;
   CheckerMap helperCheckers;
-  std::set<std::string> futureProperties;
+  std::set<std::string, std::less<>> futureProperties;
 };
 
 /// The 140 lower-case CSS colour names; built on first use.

@@ -144,11 +144,16 @@ bool YRCSSBaseclassProperty::CheckNumberWithUnit(const std::string& token,
 }
 
 bool YRCSSBaseclassProperty::CheckValue(std::string& text) const {
-  text = remove_comments(std::move(text));
-  text = remove_important(std::move(text));
-  text = trim_left(std::move(text), kBlank);
-  text = trim_right(std::move(text), kBlank);
-  if (text.empty()) return false;
+  // Most values hold neither: they are normalised in place, without a copy.
+  if (text.find("/*") != std::string::npos) text = remove_comments(std::move(text));
+  if (text.find("!important") != std::string::npos) text = remove_important(std::move(text));
+  const std::string::size_type last = text.find_last_not_of(kBlank);
+  if (last == std::string::npos) {
+    text.clear();
+    return false;
+  }
+  text.erase(last + 1);
+  text.erase(0, text.find_first_not_of(kBlank));
 
   const std::size_t tokenCount = count_pieces(text, ' ');
   if (tokenCount <= 1) return _check_one_token(text);

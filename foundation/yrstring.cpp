@@ -89,7 +89,22 @@ std::string_view trim_view(std::string_view text, std::string_view set) {
 }
 
 std::string encode_spaces(std::string text) {
-  return rewrite_bytes(text, [](char byte) { return byte == ' ' ? "%20" : nullptr; });
+  std::string out;
+  out.reserve(text.size());
+  append_encoded_spaces(out, text);
+  return out;
+}
+
+void append_encoded_spaces(std::string& out, std::string_view text) {
+  for (size_t from = 0; from < text.size();) {
+    const size_t space = text.find(' ', from);
+    if (space == std::string_view::npos) {
+      out.append(text.substr(from));
+      return;
+    }
+    out.append(text.substr(from, space - from)).append("%20");
+    from = space + 1;
+  }
 }
 
 std::string escape_spaces(std::string text) {

@@ -50,6 +50,8 @@ std::string_view trim_view(std::string_view text, std::string_view set);
 
 /// Space to "%20".
 std::string encode_spaces(std::string text);
+/// encode_spaces appended to `out`: no text of its own is made.
+void append_encoded_spaces(std::string& out, std::string_view text);
 /// Space to backslash + space, for shell command lines.
 std::string escape_spaces(std::string text);
 /// Escapes for a quoted script literal: \b \t \n \f \r \" \' and backslash.

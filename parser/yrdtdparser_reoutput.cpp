@@ -11,10 +11,7 @@ bool YRDTDParser::ReOutput(const std::string& text, YRDTDReOutput& writer) {
   bool styleError = false;
   int styleNext = 0;
   YRDTDElementStruct* currentProperty = nullptr;
-  // The warnings first, so that the write pass knows which lines they link to.
-  reoutput_node(root, text, writer, errorMode, true, styleNext, styleError, currentProperty);
-  errorMode = false;
-  reoutput_node(root, text, writer, errorMode, false, styleNext, styleError, currentProperty);
+  reoutput_both_passes(root, text, writer, errorMode, styleNext, styleError, currentProperty);
   reoutput_unread_tail(root, text, writer);
   writer.EndLine();
   return errorMode || styleError;

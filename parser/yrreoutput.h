@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/yrstring.h"
+#include "parser/yrreoutputproblems.h"
 
 /// One finished line.
 struct ReOutputLine {
@@ -56,7 +57,7 @@ class YRDTDReOutput {
   bool started = false;             // the first line has begun
   bool atLineStart = false;         // the next piece begins a new line
   bool valueOk = false;             // the last CSS value set passed its check
-  std::map<std::string, std::string> problems;  // "around line N" to message
+  YRReOutputProblems problems;      // "around line N" to message
   std::set<std::string> referencedLines;        // line numbers the warnings link to
 
  private:

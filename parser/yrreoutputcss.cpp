@@ -24,19 +24,21 @@ bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
     return true;
   }
   const size_t colon = declaration.find(':');
-  const std::string name(trim_css(declaration.substr(0, colon)));
+  const std::string_view name = trim_css(declaration.substr(0, colon));
   if (colon != std::string_view::npos) {
-    std::string value(trim_css(declaration.substr(colon + 1)));
+    std::string& value = walk.valueText;
+    value.assign(trim_css(declaration.substr(colon + 1)));
     if (walk.Inspector().CheckProperty(name, value)) {
       walk.WriteSpan("frimoAttributePropertyStyle", declaration.substr(0, colon + 1));
       walk.WriteSpan("frimoAttributeValueStyle", declaration.substr(colon + 1));
       return true;
     }
   }
-  node.errortext = walk.Inspector().ErrorMessage(name, kCSSCheckFailedMessage);
+  const std::string_view message = walk.Inspector().ErrorMessageView(name, kCSSCheckFailedMessage);
+  node.errortext = std::string(message);
   walk.WriteSpan("frimoERROR", declaration, node.errortext);
   // Every rejected declaration of the attribute shares its key: the last one's message stays.
-  walk.writer.problems[walk.ProblemKey(node)] = node.errortext;
+  walk.ReportProblem(node, message);
   walk.styleError = true;
   return false;
 }
@@ -44,12 +46,14 @@ bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
 }  // namespace
 
 void write_property(YRReOutputWalk& walk, YRDTDElementStruct& node, std::string_view own) {
-  const std::string name(trim_css(own));
+  const std::string_view name = trim_css(own);
   if (walk.Inspector().HasProperty(name)) {
     walk.WriteSpan("frimoAttributePropertyStyle", own);
   } else {
-    node.errortext = walk.Inspector().ErrorMessage(name, kCSSCheckFailedMessage);
-    walk.writer.problems[walk.ProblemKey(node)] = node.errortext;
+    const std::string_view message =
+        walk.Inspector().ErrorMessageView(name, kCSSCheckFailedMessage);
+    node.errortext = std::string(message);
+    walk.ReportProblem(node, message);
     walk.WriteSpan("frimoERROR", own, node.errortext);
   }
   walk.currentProperty = &node;
@@ -58,29 +62,29 @@ void write_property(YRReOutputWalk& walk, YRDTDElementStruct& node, std::string_
 void check_value_set(YRReOutputWalk& walk, YRDTDElementStruct& node) {
   // One word per value: blanks inside a quoted value or a function call are
   // encoded, so the check splits the values where the grammar did.
-  std::string value;
+  std::string& value = walk.valueText;
+  value.clear();
   for (const YRDTDElementStruct* child : node.children) {
     if (child == nullptr) continue;
-    if (child->name == "value") {
+    if (child->name == walk.kinds.value) {
       value += ' ';
-      value += encode_spaces(std::string(trim_css(child->SourceView(walk.text))));
-    } else if (child->name == "valueor") {
-      value += ",";
+      append_encoded_spaces(value, trim_css(child->SourceView(walk.text)));
+    } else if (child->name == walk.kinds.valueOr) {
+      value += ',';
     }
   }
   YRDTDReOutput& writer = walk.writer;
   // A second value set of one declaration finds the property taken by the first.
   if (walk.currentProperty == nullptr) {
-    writer.problems[walk.ProblemKey(node)] = kCSSCheckFailedMessage;
+    walk.ReportProblem(node, kCSSCheckFailedMessage);
     writer.valueOk = false;
     return;
   }
-  const std::string name(trim_css(walk.currentProperty->SourceView(walk.text)));
-  writer.valueOk = walk.currentProperty->name == "property" &&
+  const std::string_view name = trim_css(walk.currentProperty->SourceView(walk.text));
+  writer.valueOk = walk.currentProperty->name == walk.kinds.property &&
                    walk.Inspector().CheckProperty(name, value);
   if (!writer.valueOk) {
-    writer.problems[walk.ProblemKey(node)] =
-        walk.Inspector().ErrorMessage(name, kCSSCheckFailedMessage);
+    walk.ReportProblem(node, walk.Inspector().ErrorMessageView(name, kCSSCheckFailedMessage));
   }
 }
 

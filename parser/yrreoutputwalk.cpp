@@ -9,26 +9,16 @@ namespace {
 
 const char kUnreadTextMessage[] = "the parser did not read the text from here on.";
 
-// Kind names the walk treats apart; compared as strings, which tells most
-// names apart by their length.
-const std::string kAttributeName = "AttributeName";
-const std::string kAttributeValue = "AttributeValue";
-const std::string kComment = "comment";
-const std::string kCommentMark = "whitespaceextcss";
-const std::string kProperty = "property";
-const std::string kSelectors = "selectors";
-const std::string kValue = "value";
-const std::string kValueSet = "valueset";
-
 // Write pass, one node before its children.
 void write_node(YRReOutputWalk& walk, YRDTDElementStruct& node) {
+  const YRReOutputKinds& kinds = walk.kinds;
   if (node.posend == node.posstart) {
     // Containers and implicit closes have no text; an error text of theirs is not shown.
-    if (node.name == kValueSet) check_value_set(walk, node);
+    if (node.name == kinds.valueSet) check_value_set(walk, node);
     return;
   }
   const std::string_view own = node.SourceView(walk.text);
-  if (node.name == kAttributeName && own == "style") walk.styleNext = 1;
+  if (node.name == kinds.attributeName && own == "style") walk.styleNext = 1;
 
   if (!node.errortext.empty() || walk.errorMode) {
     // After the first error the rest of the document is shown as error text.
@@ -36,16 +26,16 @@ void write_node(YRReOutputWalk& walk, YRDTDElementStruct& node) {
     walk.errorMode = true;
     return;
   }
-  if (node.name == kAttributeValue && walk.styleNext == 1) {
+  if (node.name == kinds.attributeValue && walk.styleNext == 1) {
     walk.styleNext = 0;
     write_style_attribute(walk, node, own);
-  } else if (node.name == kComment || node.name == kCommentMark) {
+  } else if (node.name == kinds.comment || node.name == kinds.commentMark) {
     walk.WriteSpan("frimoComment", own);
-  } else if (node.name == kProperty) {
+  } else if (node.name == kinds.property) {
     write_property(walk, node, own);
-  } else if (node.name == kValue) {
+  } else if (node.name == kinds.value) {
     write_value(walk, node, own);
-  } else if (node.name == kSelectors) {
+  } else if (node.name == kinds.selectors) {
     walk.WriteSpan("frimoCSSSelectorStyle", own);
   } else {
     walk.spanClass.assign("frimo").append(node.name);
@@ -53,7 +43,21 @@ void write_node(YRReOutputWalk& walk, YRDTDElementStruct& node) {
   }
 }
 
+YRKindName kind_name(const char* text) {
+  YRKindName name;
+  name = text;
+  return name;
+}
+
 }  // namespace
+
+const YRReOutputKinds& YRReOutputKinds::Get() {
+  static const YRReOutputKinds kinds{
+      kind_name("AttributeName"), kind_name("AttributeValue"), kind_name("comment"),
+      kind_name("whitespaceextcss"), kind_name("property"), kind_name("selectors"),
+      kind_name("value"), kind_name("valueor"), kind_name("valueset")};
+  return kinds;
+}
 
 YRReOutputWalk::YRReOutputWalk(const std::string& text, YRDTDReOutput& writer, bool& errorMode,
                                int& styleNext, bool& styleError,
@@ -70,37 +74,50 @@ void YRReOutputWalk::WriteSpan(std::string_view cls, std::string_view bytes,
   writer.WriteDocumentSpan(cls, bytes, title);
 }
 
-std::string YRReOutputWalk::ProblemKey(const YRDTDElementStruct& node) {
-  return ProblemKey(node.posstart);
+void YRReOutputWalk::ReportProblem(const YRDTDElementStruct& node, std::string_view message) {
+  ReportProblem(node.posstart, message);
 }
 
-std::string YRReOutputWalk::ProblemKey(uint32_t position) {
+void YRReOutputWalk::ReportProblem(uint32_t position, std::string_view message) {
   if (!lines_) lines_.emplace(text);
-  return "around line " + std::to_string(lines_->LineOf(position));
+  writer.problems.Set(lines_->LineOf(position), message);
 }
 
 // The shared inspector is read-only: building one per re-output would cost
 // more than the checks of a small page.
 const YRCSSInspector& YRReOutputWalk::Inspector() { return globalCSSInspector(); }
 
+namespace {
+
+// The list pass when `listItems`, the write pass when `writeNodes`.
+void walk_tree(YRDTDElementStruct* root, const std::string& text, YRDTDReOutput& writer,
+               bool listItems, bool writeNodes, bool& errorMode, int& styleNext,
+               bool& styleError, YRDTDElementStruct*& currentProperty) {
+  YRReOutputWalk walk(text, writer, errorMode, styleNext, styleError, currentProperty);
+  for_each_node(
+      root,
+      [&](YRDTDElementStruct* visited) {
+        if (listItems && !visited->warningtext.empty()) writer.WriteErrorItem(visited->warningtext);
+        if (writeNodes) write_node(walk, *visited);
+      },
+      [&](YRDTDElementStruct* visited) {
+        if (writeNodes && visited->name == walk.kinds.valueSet) writer.valueOk = false;
+      });
+}
+
+}  // namespace
+
 void reoutput_node(YRDTDElementStruct* node, const std::string& text, YRDTDReOutput& writer,
                    bool& errorMode, bool listPass, int& styleNext, bool& styleError,
                    YRDTDElementStruct*& currentProperty) {
-  if (listPass) {
-    for_each_node(
-        node,
-        [&writer](YRDTDElementStruct* visited) {
-          if (!visited->warningtext.empty()) writer.WriteErrorItem(visited->warningtext);
-        },
-        [](YRDTDElementStruct*) {});
-    return;
-  }
-  YRReOutputWalk walk(text, writer, errorMode, styleNext, styleError, currentProperty);
-  for_each_node(
-      node, [&walk](YRDTDElementStruct* visited) { write_node(walk, *visited); },
-      [&writer](YRDTDElementStruct* visited) {
-        if (visited->name == kValueSet) writer.valueOk = false;
-      });
+  walk_tree(node, text, writer, listPass, !listPass, errorMode, styleNext, styleError,
+            currentProperty);
+}
+
+void reoutput_both_passes(YRDTDElementStruct* root, const std::string& text,
+                          YRDTDReOutput& writer, bool& errorMode, int& styleNext,
+                          bool& styleError, YRDTDElementStruct*& currentProperty) {
+  walk_tree(root, text, writer, true, true, errorMode, styleNext, styleError, currentProperty);
 }
 
 void reoutput_unread_tail(YRDTDElementStruct* root, const std::string& text,
@@ -119,5 +136,5 @@ void reoutput_unread_tail(YRDTDElementStruct* root, const std::string& text,
   YRDTDElementStruct* currentProperty = nullptr;
   YRReOutputWalk walk(text, writer, errorMode, styleNext, styleError, currentProperty);
   walk.WriteSpan("frimoERROR", std::string_view(text).substr(treeEnd), kUnreadTextMessage);
-  writer.problems[walk.ProblemKey(static_cast<uint32_t>(treeEnd))] = kUnreadTextMessage;
+  walk.ReportProblem(static_cast<uint32_t>(treeEnd), kUnreadTextMessage);
 }

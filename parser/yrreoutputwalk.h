@@ -21,6 +21,15 @@ void reoutput_node(YRDTDElementStruct* node, const std::string& text, YRDTDReOut
                    bool& errorMode, bool listPass, int& styleNext, bool& styleError,
                    YRDTDElementStruct*& currentProperty);
 
+/// The list pass and the write pass in one visit of each node, which reads
+/// the tree from memory once. The list pass writes only the warning list and
+/// the lines it links to, which the write pass never reads, and reads only
+/// warnings, which the write pass never writes: the output is that of
+/// reoutput_node's two passes.
+void reoutput_both_passes(YRDTDElementStruct* root, const std::string& text,
+                          YRDTDReOutput& writer, bool& errorMode, int& styleNext,
+                          bool& styleError, YRDTDElementStruct*& currentProperty);
+
 /// Calls `enter` for each node in pre-order and `leave` after its subtree,
 /// with an explicit stack, so the depth of the tree costs no call stack.
 template <typename Enter, typename Leave>
@@ -46,6 +55,23 @@ void for_each_node(YRDTDElementStruct* root, Enter enter, Leave leave) {
   }
 }
 
+/// The kind names the walk and the CSS checks treat apart. They are shared
+/// copies as the nodes' names are, so a node's kind is told by one comparison
+/// of pointers.
+struct YRReOutputKinds {
+  static const YRReOutputKinds& Get();
+
+  YRKindName attributeName;
+  YRKindName attributeValue;
+  YRKindName comment;
+  YRKindName commentMark;  // "<!--" and "-->" inside style content
+  YRKindName property;
+  YRKindName selectors;
+  YRKindName value;
+  YRKindName valueOr;
+  YRKindName valueSet;
+};
+
 /// What the write pass shares with the CSS checks: the writer, the walk's
 /// state, the document's line table (built on first use) and the shared CSS
 /// inspector.
@@ -57,9 +83,9 @@ class YRReOutputWalk {
   /// Document bytes as one span of the class, cut into lines.
   void WriteSpan(std::string_view cls, std::string_view bytes,
                  const std::string& title = std::string());
-  /// "around line " and the line of the node's first byte.
-  std::string ProblemKey(const YRDTDElementStruct& node);
-  std::string ProblemKey(uint32_t position);
+  /// Sets the problem of the line of the node's first byte.
+  void ReportProblem(const YRDTDElementStruct& node, std::string_view message);
+  void ReportProblem(uint32_t position, std::string_view message);
   const YRCSSInspector& Inspector();
 
   const std::string& text;
@@ -68,7 +94,10 @@ class YRReOutputWalk {
   int& styleNext;
   bool& styleError;
   YRDTDElementStruct*& currentProperty;
-  std::string spanClass;  // "frimo" and a kind name; one buffer for every span
+  const YRReOutputKinds& kinds = YRReOutputKinds::Get();
+  // Buffers kept for every node of the walk.
+  std::string spanClass;  // "frimo" and a kind name
+  std::string valueText;  // the value of a value set, as the check reads it
 
  private:
   std::optional<YRLineStarts> lines_;

@@ -48,13 +48,17 @@ TEST(CSSInspector, UnknownPropertyLeavesValueAlone) {
 TEST(CSSInspector, ChoosesErrorMessage) {
   const YRCSSInspector inspector;
   for (const char* name : {"animation", "background", "border-top", "box-shadow", "transition",
-                           "-webkit-transition", "-moz-border-radius", "x-o-y", "border-moz-"}) {
+                           "-webkit-transition", "-moz-border-radius", "x-o-y", "border-moz-",
+                           "a--moz-b", "--x-y-webkit-z", "--x-o-"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(inspector.ErrorMessage(name, kDefaultMessage), kFutureMessage);
+    EXPECT_EQ(inspector.ErrorMessageView(name, kDefaultMessage), kFutureMessage);
   }
-  for (const char* name : {"margin", "border-bottom", "Animation", "moz", "-o"}) {
+  for (const char* name : {"margin", "border-bottom", "Animation", "moz", "-o", "--bulma-scheme-h",
+                           "-mo-z-", "x-webkit"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(inspector.ErrorMessage(name, kDefaultMessage), kDefaultMessage);
+    EXPECT_EQ(inspector.ErrorMessageView(name, kDefaultMessage), kDefaultMessage);
   }
   EXPECT_EQ(inspector.ErrorMessage("margin", "other"), "other");
   EXPECT_STREQ(kCSSCheckFailedMessage, kDefaultMessage);

@@ -27,6 +27,7 @@ const ValueCase kValueCases[] = {
     {"color", "!important", false, ""},
     {"color", "   ", false, ""},
     {"color", "re!importantd", true, "red"},
+    {"color", " !impor/* x */tant red", true, "red"},  // the comment goes first
     {"color", "\tred", false, "\tred"},
     // colours
     {"color", "#FFF", true, "#FFF"},

@@ -57,6 +57,10 @@ TEST(StringUtilities, Trim) {
 
 TEST(StringUtilities, Escapes) {
   EXPECT_EQ(encode_spaces("a b  c"), "a%20b%20%20c");
+  EXPECT_EQ(encode_spaces(" "), "%20");
+  std::string appended = "x";
+  append_encoded_spaces(appended, "a b ");
+  EXPECT_EQ(appended, "xa%20b%20");
   EXPECT_EQ(escape_spaces("my file.php"), "my\\ file.php");
   EXPECT_EQ(escape_angles("a<b>&c\"'"), "a&lt;b&gt;&c\"'");
   EXPECT_EQ(escape_js("\\n"), "\\\\n");

@@ -7,6 +7,8 @@
 #include "parser/support/html_parse.h"
 #include "parser/support/reoutput.h"
 #include "parser/support/xml_parse.h"
+#include "parser/yrreoutput.h"
+#include "parser/yrreoutputwalk.h"
 
 namespace {
 
@@ -25,6 +27,42 @@ TEST(HTMLReOutput, ElementErrorTurnsTheRestIntoErrors) {
                           span("frimoERROR", "&lt;li") + span("frimoERROR", "&gt;") +
                           span("frimoERROR", "x") + span("frimoERROR", "&lt;/li&gt;") +
                           span("frimoERROR", "&lt;/ul&gt;"));
+}
+
+// ReOutput walks the tree once for both passes; the result must be that of
+// the list pass followed by the write pass.
+TEST(HTMLReOutput, OneWalkWritesWhatTheTwoPassesWrite) {
+  const std::string page =
+      "<html><head><style>\na{colr:red}\nb{color:red;-moz-x:1}\n</style></head>\n"
+      "<body><ul><li>one<li>two</ul>\n<p style=\"color:red;colr:blue\">x<p>y\n"
+      "<ul>\ntext<li>z</li></ul></body></html>\n";
+  const ReOutputResult once = html_reoutput(page);
+  ASSERT_NE(once.list, "");
+  ASSERT_FALSE(once.problems.empty());
+  ASSERT_TRUE(once.flagged);
+
+  HTMLParse html;
+  html.Parse(page);
+  std::ostringstream code;
+  std::ostringstream list;
+  YRDTDReOutput writer(&code, &list, 0);
+  bool errorMode = false;
+  bool styleError = false;
+  int styleNext = 0;
+  YRDTDElementStruct* currentProperty = nullptr;
+  YRDTDElementStruct* root = html.parser.root;
+  reoutput_node(root, page, writer, errorMode, true, styleNext, styleError, currentProperty);
+  errorMode = false;
+  reoutput_node(root, page, writer, errorMode, false, styleNext, styleError, currentProperty);
+  reoutput_unread_tail(root, page, writer);
+  writer.EndLine();
+  writer.WriteLines();
+  EXPECT_EQ(errorMode || styleError, once.flagged);
+  EXPECT_EQ(code.str(), once.code);
+  EXPECT_EQ(list.str(), once.list);
+  std::map<std::string, std::string> problems;
+  for (const auto& [key, message] : writer.problems) problems.emplace(key, message);
+  EXPECT_EQ(problems, once.problems);
 }
 
 TEST(HTMLReOutput, ScriptTextIsOneSpan) {

@@ -20,7 +20,7 @@ ReOutputResult reoutput(YRDTDParser& parser, const std::string& text) {
   writer.WriteLines();
   result.code = code.str();
   result.list = list.str();
-  result.problems = writer.problems;
+  for (const auto& [key, message] : writer.problems) result.problems.emplace(key, message);
   result.lineNumber = writer.lineNumber;
   return result;
 }
