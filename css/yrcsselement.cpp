@@ -1,5 +1,7 @@
 #include "css/yrcsselement.h"
 
+#include <utility>
+
 YRCSSElement::~YRCSSElement() = default;
 
 YRCSSElement* YRCSSElement::Add(YRCSSElement* child) {
@@ -9,7 +11,7 @@ YRCSSElement* YRCSSElement::Add(YRCSSElement* child) {
 
 void YRCSSElement::Print(std::ostream&) {}
 void YRCSSElement::SetValue(const std::string&) {}
-void YRCSSElement::AppendValue(const std::string&) {}
+void YRCSSElement::AppendValue(std::string_view) {}
 
 YRCSSElement* YRCSSElementList::Add(YRCSSElement* child) {
   if (child != nullptr) _children.emplace_back(child);
@@ -28,11 +30,13 @@ YRCSSComment::~YRCSSComment() = default;
 
 void YRCSSComment::Print(std::ostream& out) { out << "/*" << text << "*/"; }
 
-YRCSSSelectorBase::YRCSSSelectorBase(const std::string& selectorText) : selector(selectorText) {}
+YRCSSSelectorBase::YRCSSSelectorBase(std::string selectorText)
+    : selector(std::move(selectorText)) {}
 YRCSSSelectorBase::~YRCSSSelectorBase() = default;
 
 YRCSSSelector::YRCSSSelector() : YRCSSSelectorBase("") {}
-YRCSSSelector::YRCSSSelector(const std::string& selectorText) : YRCSSSelectorBase(selectorText) {}
+YRCSSSelector::YRCSSSelector(std::string selectorText)
+    : YRCSSSelectorBase(std::move(selectorText)) {}
 YRCSSSelector::~YRCSSSelector() = default;
 
 YRCSSElement* YRCSSSelector::Add(YRCSSElement* child) { return children.Add(child); }
@@ -44,8 +48,8 @@ void YRCSSSelector::Print(std::ostream& out) {
 }
 
 YRCSSMediaSelector::YRCSSMediaSelector() : YRCSSSelectorBase("") {}
-YRCSSMediaSelector::YRCSSMediaSelector(const std::string& selectorText)
-    : YRCSSSelectorBase(selectorText) {}
+YRCSSMediaSelector::YRCSSMediaSelector(std::string selectorText)
+    : YRCSSSelectorBase(std::move(selectorText)) {}
 YRCSSMediaSelector::~YRCSSMediaSelector() = default;
 
 YRCSSElement* YRCSSMediaSelector::Add(YRCSSElement* child) { return children.Add(child); }

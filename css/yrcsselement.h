@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// Base of every node of a parsed style sheet.
@@ -17,7 +18,7 @@ class YRCSSElement {
   /// Writes the element back as CSS text.
   virtual void Print(std::ostream& out);
   virtual void SetValue(const std::string& text);
-  virtual void AppendValue(const std::string& text);
+  virtual void AppendValue(std::string_view text);
 };
 
 /// The owned children of a rule, a media block or a document, printed in order.
@@ -53,7 +54,7 @@ class YRCSSSelectorBase : public YRCSSElement {
   const std::string& GetSelector() const { return selector; }
 
  protected:
-  explicit YRCSSSelectorBase(const std::string& selectorText);
+  explicit YRCSSSelectorBase(std::string selectorText);
 
  private:
   std::string selector;
@@ -63,7 +64,7 @@ class YRCSSSelectorBase : public YRCSSElement {
 class YRCSSSelector : public YRCSSSelectorBase {
  public:
   YRCSSSelector();
-  explicit YRCSSSelector(const std::string& selectorText);
+  explicit YRCSSSelector(std::string selectorText);
   ~YRCSSSelector() override;
 
   YRCSSElement* Add(YRCSSElement* child) override;
@@ -78,7 +79,7 @@ class YRCSSSelector : public YRCSSSelectorBase {
 class YRCSSMediaSelector : public YRCSSSelectorBase {
  public:
   YRCSSMediaSelector();
-  explicit YRCSSMediaSelector(const std::string& selectorText);
+  explicit YRCSSMediaSelector(std::string selectorText);
   ~YRCSSMediaSelector() override;
 
   YRCSSElement* Add(YRCSSElement* child) override;

@@ -1,11 +1,13 @@
 #include "css/yrcssproperty.h"
 
+#include <utility>
+
 #include "css/yrcssinspector.h"
 
 YRCSSBaseclassProperty::YRCSSBaseclassProperty(const YRCSSInspector* owner,
-                                               const std::string& propertyName,
-                                               const std::string& propertyGrammar)
-    : inspector(owner), name(propertyName), grammar(propertyGrammar) {
+                                               std::string propertyName,
+                                               std::string propertyGrammar)
+    : inspector(owner), name(std::move(propertyName)), grammar(std::move(propertyGrammar)) {
   std::string::size_type bar = grammar.find('|');
   if (bar == std::string::npos) {
     value = grammar;
@@ -57,4 +59,4 @@ void YRCSSBaseclassProperty::Print(std::ostream& out) { out << "  " << name << "
 
 void YRCSSBaseclassProperty::SetValue(const std::string& text) { value = text; }
 
-void YRCSSBaseclassProperty::AppendValue(const std::string& text) { value += text; }
+void YRCSSBaseclassProperty::AppendValue(std::string_view text) { value += text; }

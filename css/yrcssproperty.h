@@ -36,14 +36,13 @@ class YRCSSBaseclassProperty : public YRCSSElement {
  public:
   /// A grammar is a list of alternatives, each followed by "|"; a grammar
   /// without "|" becomes the value as it is.
-  YRCSSBaseclassProperty(const YRCSSInspector* inspector, const std::string& name,
-                         const std::string& grammar);
+  YRCSSBaseclassProperty(const YRCSSInspector* inspector, std::string name, std::string grammar);
   ~YRCSSBaseclassProperty() override;
 
   /// Writes "  name:value;" without a line end.
   void Print(std::ostream& out) override;
   void SetValue(const std::string& text) override;
-  void AppendValue(const std::string& text) override;
+  void AppendValue(std::string_view text) override;
 
   const std::string& GetName() const { return name; }
   std::string GetValue() const { return value; }

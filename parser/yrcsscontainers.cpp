@@ -7,6 +7,7 @@
 
 #include "foundation/yrexception.h"
 #include "parser/yrcsskinds.h"
+#include "parser/yrmarkupbytes.h"
 #include "parser/yrparselimits.h"
 #include "parser/yrworknode.h"
 
@@ -78,6 +79,9 @@ class OpenRuleSet {
   int32_t& depth_;
 };
 
+// The first bytes of a mark ("<!--", "-->"), a comment and a blank run.
+constexpr yrmarkup::ByteSet kWhitespaceStart("<-/ \t\r\n");
+
 [[noreturn]] void throw_at(const std::string& message, uint32_t position) {
   throw YRException1I(message, static_cast<int32_t>(position), __LINE__, "yrcsscontainers");
 }
@@ -104,14 +108,20 @@ YRDTDElement_WhitespaceCSS::YRDTDElement_WhitespaceCSS()
 YRDTDElementStruct* YRDTDElement_WhitespaceCSS::Parse(const std::string& text,
                                                       YRDTDElementStruct* current,
                                                       GrammarStack& stack) {
-  return parse_container(*this, text, current, stack, [](Cycle& cycle) {
+  // Tried before almost every token: where none of its kinds can begin it
+  // answers at once, without making and dropping a node.
+  const auto mayBegin = [&text](uint32_t p) {
+    return p < text.size() && kWhitespaceStart(text[p]);
+  };
+  if (!mayBegin(current != nullptr ? current->current : 0)) return nullptr;
+  return parse_container(*this, text, current, stack, [&mayBegin](Cycle& cycle) {
     const auto [marks, comment, blanks] = cycle.Kinds(kWhitespaceKinds);
     bool matched;
     do {
       matched = cycle.Try(marks);
       matched = cycle.Try(comment) || matched;
       matched = cycle.Try(blanks) || matched;
-    } while (matched);
+    } while (matched && mayBegin(cycle.Position()));
   });
 }
 

@@ -9,12 +9,44 @@
 #include "parser/yrbuilders.h"
 #include "parser/yrcsskinds.h"
 
+namespace {
+
+// Kind names compared with the children's names; made on first use, so
+// that no other file's start-up code can see them unmade.
+struct CSSKindNames {
+  const YRKindName comment{std::string("comment")};
+  const YRKindName definitions{std::string("definitions")};
+  const YRKindName endDefinition{std::string("enddefinition")};
+  const YRKindName property{std::string("property")};
+  const YRKindName ruleSet{std::string("selectorset")};
+  const YRKindName selectors{std::string("selectors")};
+  const YRKindName value{std::string("value")};
+  const YRKindName valueOr{std::string("valueor")};
+  const YRKindName valueSet{std::string("valueset")};
+  const YRKindName whitespace{std::string("whitespacecss")};
+};
+
+const CSSKindNames& css_kind_names() {
+  static const CSSKindNames names;
+  return names;
+}
+
+// The kind its grammar registers under the node's name. The kind that made a
+// node is that one in every grammar (a kind registered under a second name
+// adds nothing to a CSS model), so only nodes made without a kind look it up.
+YRDTDElement* css_kind_of(const YRDTDElementStruct& node) {
+  if (node.element != nullptr) return node.element;
+  const auto kind = node.dtd->elements.find(node.name.view());
+  return kind == node.dtd->elements.end() ? nullptr : kind->second;
+}
+
+}  // namespace
+
 YRCSSElement* add_to_css_model(const std::string& text, YRDTDElementStruct* node,
                                YRCSSElement* target) {
   if (node == nullptr || node->dtd == nullptr) return nullptr;
-  const auto kind = node->dtd->elements.find(node->name.str());
-  if (kind == node->dtd->elements.end() || kind->second == nullptr) return nullptr;
-  return kind->second->AddToCSSModel(text, node, target);
+  YRDTDElement* kind = css_kind_of(*node);
+  return kind == nullptr ? nullptr : kind->AddToCSSModel(text, node, target);
 }
 
 void add_children_to_css_model(const std::string& text, YRDTDElementStruct* node,
@@ -38,7 +70,7 @@ YRCSSElement* YRDTDElement_WhitespaceCSS::AddToCSSModel(const std::string& text,
                                                         YRDTDElementStruct* node,
                                                         YRCSSElement* target) {
   for (YRDTDElementStruct* child : node->children) {
-    if (child->name == "comment") add_to_css_model(text, child, target);
+    if (child->name == css_kind_names().comment) add_to_css_model(text, child, target);
   }
   return nullptr;
 }
@@ -59,18 +91,18 @@ YRCSSElement* YRDTDElement_AtSelectorsCSS::AddToCSSModel(const std::string& text
                                                          YRCSSElement* target) {
   YRCSSElement* rule = nullptr;
   for (YRDTDElementStruct* child : node->children) {
-    const std::string& kind = child->name;
-    if (kind == "selectors") {
+    const YRKindName& kind = child->name;
+    if (kind == css_kind_names().selectors) {
       rule = target->Add(add_to_css_model(text, child, target));
-    } else if (kind == "selectorset") {
+    } else if (kind == css_kind_names().ruleSet) {
       add_to_css_model(text, child, rule != nullptr ? rule : target);
       rule = nullptr;
-    } else if (kind == "definitions") {
+    } else if (kind == css_kind_names().definitions) {
       if (rule != nullptr) add_to_css_model(text, child, rule);
       rule = nullptr;
-    } else if (kind == "whitespacecss") {
+    } else if (kind == css_kind_names().whitespace) {
       add_to_css_model(text, child, rule != nullptr ? rule : target);
-    } else if (kind == "enddefinition") {
+    } else if (kind == css_kind_names().endDefinition) {
       rule = nullptr;  // an empty block ends here too
     }
   }
@@ -79,10 +111,10 @@ YRCSSElement* YRDTDElement_AtSelectorsCSS::AddToCSSModel(const std::string& text
 
 YRCSSElement* YRDTDElement_SelectorsCSS::AddToCSSModel(const std::string& text,
                                                        YRDTDElementStruct* node, YRCSSElement*) {
-  const std::string selector = node->SourceText(text);
+  std::string selector = node->SourceText(text);
   if (selector.empty()) return nullptr;
-  if (selector.compare(0, 6, "@media") == 0) return new YRCSSMediaSelector(selector);
-  return new YRCSSSelector(selector);
+  if (selector.compare(0, 6, "@media") == 0) return new YRCSSMediaSelector(std::move(selector));
+  return new YRCSSSelector(std::move(selector));
 }
 
 YRCSSElement* YRDTDElement_DefinitionsCSS::AddToCSSModel(const std::string& text,
@@ -91,9 +123,9 @@ YRCSSElement* YRDTDElement_DefinitionsCSS::AddToCSSModel(const std::string& text
   // A property waits for its value set; one that none follows is dropped.
   std::unique_ptr<YRCSSElement> waiting;
   for (YRDTDElementStruct* child : node->children) {
-    if (waiting == nullptr && child->name == "property") {
+    if (waiting == nullptr && child->name == css_kind_names().property) {
       waiting.reset(add_to_css_model(text, child, target));
-    } else if (waiting != nullptr && child->name == "valueset") {
+    } else if (waiting != nullptr && child->name == css_kind_names().valueSet) {
       YRCSSElement* property = target->Add(waiting.release());
       if (property != nullptr) add_to_css_model(text, child, property);
     }
@@ -111,11 +143,11 @@ YRCSSElement* YRDTDElement_ValueSetCSS::AddToCSSModel(const std::string& text,
                                                       YRCSSElement* target) {
   bool afterValue = false;  // values side by side are kept apart by one blank
   for (YRDTDElementStruct* child : node->children) {
-    if (child->name == "value") {
+    if (child->name == css_kind_names().value) {
       if (afterValue) target->AppendValue(" ");
       add_to_css_model(text, child, target);
       afterValue = true;
-    } else if (child->name == "valueor") {
+    } else if (child->name == css_kind_names().valueOr) {
       add_to_css_model(text, child, target);
       afterValue = false;
     }
@@ -126,13 +158,14 @@ YRCSSElement* YRDTDElement_ValueSetCSS::AddToCSSModel(const std::string& text,
 YRCSSElement* YRDTDElement_ValueCSS::AddToCSSModel(const std::string& text,
                                                    YRDTDElementStruct* node,
                                                    YRCSSElement* target) {
-  target->AppendValue(node->SourceText(text));
+  target->AppendValue(node->SourceView(text));
   return nullptr;
 }
 
 YRCSSElement* YRDTDElement_ValueORCSS::AddToCSSModel(const std::string& text,
                                                      YRDTDElementStruct* node,
                                                      YRCSSElement* target) {
-  target->AppendValue(node->SourceText(text) + " ");
+  target->AppendValue(node->SourceView(text));
+  target->AppendValue(" ");
   return nullptr;
 }

@@ -17,6 +17,7 @@
 
 #include "foundation/yrnodetext.h"
 #include "parser/yrkindname.h"
+#include "parser/yrnodelist.h"
 #include "parser/yrnodeslabs.h"
 #include "parser/yrparsestate.h"
 
@@ -76,7 +77,7 @@ struct YRDTDElementStruct final {
   YRNodeText tagtext;                    // text of the last tag seen
   YRNodeText errortext;                  // not empty: the node is an error
   YRNodeText warningtext;                // warning in HTML form
-  std::vector<YRDTDElementStruct*> children;  // owned, in text order
+  YRNodeList children;                        // owned, in text order
   YRDTDElementStruct* parent = nullptr;       // null for the root
   YRDTDElement* element = nullptr;            // the kind that made the node
   YRDTD* dtd = nullptr;                       // grammar on top of the stack at creation

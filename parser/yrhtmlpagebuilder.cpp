@@ -7,7 +7,7 @@ YRXMLComplexElement* YRDTDElement_DocumentHTML::CreateResultObject(const std::st
                                                                    YRDTDElementStruct* node) {
   return run_builder("", [&]() -> std::unique_ptr<YRXMLComplexElement> {
     auto page = std::make_unique<YRHTML_Document2>();
-    const std::vector<YRDTDElementStruct*>& children = node->children;
+    const YRNodeList& children = node->children;
     size_t next = 0;
     // Comments and processing instructions before the doctype.
     for (; next < children.size(); ++next) {

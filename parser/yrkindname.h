@@ -12,6 +12,8 @@
 class YRKindName {
  public:
   YRKindName() : text_(&Empty()) {}
+  /// A name to compare nodes' names with: compared as one pointer.
+  explicit YRKindName(const std::string& text) : text_(&Shared(text)) {}
   YRKindName(const YRKindName&) = default;
   YRKindName& operator=(const YRKindName&) = default;  // shares, copies nothing
 

@@ -48,6 +48,12 @@ TEST(CSSGrammar, TreeShapes) {
        "startdefinition[{] definitions(property[b] propertyassign[:] valueset(value[c]) "
        "valueterminator[;] property[d] propertyassign[:] valueset(value[e]) "
        "valueterminator[]) enddefinition[}]))"},
+      // Every byte that can begin whitespace, and "-" and "/" that begin none.
+      {"\t\r\n-->a{}",
+       "DocumentCSS(whitespacecss(S[\t\r\n] whitespaceextcss[-->]) selectorset(selectors[a] "
+       "startdefinition[{] enddefinition[}]))"},
+      {"-a{}/b{}", "DocumentCSS(selectorset(selectors[-a] startdefinition[{] enddefinition[}] "
+                   "selectors[/b] startdefinition[{] enddefinition[}]))"},
       // What no kind matches ends the tree quietly: a stray "}", text without a block.
       {"a{} } b{}", "DocumentCSS(selectorset(selectors[a] startdefinition[{] enddefinition[}] "
                     "whitespacecss(S[ ])))"},
