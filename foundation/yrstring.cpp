@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 const std::string empty_text;
@@ -129,7 +130,7 @@ std::string escape_js(std::string text) {
 
 namespace {
 
-const char* html_reference(char byte, HtmlEscapes set) {
+constexpr const char* html_reference(char byte, HtmlEscapes set) {
   switch (byte) {
     case '<': return "&lt;";
     case '>': return "&gt;";
@@ -138,6 +139,33 @@ const char* html_reference(char byte, HtmlEscapes set) {
     case '\'': return set >= HtmlEscapes::Markup ? "&#39;" : nullptr;
     default: return nullptr;
   }
+}
+
+// Bytes above this stay in every set, so most text is passed by one comparison.
+constexpr unsigned char kLastEscapedByte = '>';
+
+constexpr bool no_escape_above_last() {
+  for (unsigned byte = kLastEscapedByte + 1; byte < 256; ++byte) {
+    if (html_reference(static_cast<char>(byte), HtmlEscapes::Markup) != nullptr) return false;
+  }
+  return true;
+}
+static_assert(no_escape_above_last(), "kLastEscapedByte must be the last byte that is escaped");
+
+// Calls `write` with the escaped form of `text` in runs: the bytes that stay
+// are passed whole, each escaped byte as its reference.
+template <typename Write>
+void for_each_escaped_run(std::string_view text, HtmlEscapes set, Write write) {
+  size_t runStart = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (static_cast<unsigned char>(text[at]) > kLastEscapedByte) continue;
+    const char* reference = html_reference(text[at], set);
+    if (reference == nullptr) continue;
+    write(text.substr(runStart, at - runStart));
+    write(std::string_view(reference));
+    runStart = at + 1;
+  }
+  write(text.substr(runStart));
 }
 
 }  // namespace
@@ -150,15 +178,16 @@ std::string escape_html(const std::string& text, HtmlEscapes set) {
 }
 
 void append_escaped_html(std::string& out, std::string_view text, HtmlEscapes set) {
-  // Runs of bytes that stay are appended whole.
-  size_t runStart = 0;
-  for (size_t at = 0; at < text.size(); ++at) {
-    const char* reference = html_reference(text[at], set);
-    if (reference == nullptr) continue;
-    out.append(text.data() + runStart, at - runStart).append(reference);
-    runStart = at + 1;
-  }
-  out.append(text.data() + runStart, text.size() - runStart);
+  for_each_escaped_run(text, set, [&out](std::string_view run) { out.append(run); });
+}
+
+char* write_escaped_html(char* out, std::string_view text, HtmlEscapes set) {
+  for_each_escaped_run(text, set, [&out](std::string_view run) {
+    if (run.empty()) return;  // an empty view may have no data at all
+    std::memcpy(out, run.data(), run.size());
+    out += run.size();
+  });
+  return out;
 }
 
 std::string escape_angles(std::string text) { return escape_html(text, HtmlEscapes::Angles); }

@@ -68,6 +68,11 @@ enum class HtmlEscapes {
 std::string escape_html(const std::string& text, HtmlEscapes set);
 /// escape_html appended to `out`: no text of its own is made.
 void append_escaped_html(std::string& out, std::string_view text, HtmlEscapes set);
+/// The most bytes that escape_html makes of one byte ("&quot;").
+constexpr size_t kMaxEscapedBytesPerByte = 6;
+/// escape_html written to `out`, which has room for kMaxEscapedBytesPerByte
+/// bytes per byte of `text`; returns the end of what was written.
+char* write_escaped_html(char* out, std::string_view text, HtmlEscapes set);
 /// "<" and ">" to "&lt;" and "&gt;"; nothing else.
 std::string escape_angles(std::string text);
 /// Document bytes as span text: no byte of a checked document opens markup.

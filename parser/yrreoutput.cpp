@@ -1,5 +1,8 @@
 #include "parser/yrreoutput.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "foundation/yrstring.h"
 #include "parser/yrparsemessages.h"
 
@@ -8,7 +11,84 @@ namespace {
 // What a warning's line anchor looks like inside its link.
 const std::string kLineReference = "href=\"#aroundline";
 
+constexpr std::string_view kSpanOpen = "<span class=\"";
+constexpr std::string_view kClassEnd = "\" ";
+constexpr std::string_view kTitleOpen = "title=\"";
+constexpr std::string_view kTitleEnd = "\" ";
+constexpr std::string_view kTagEnd = ">";
+constexpr std::string_view kSpanClose = "</span>";
+constexpr std::string_view kLineEnd = "\n";
+
+constexpr std::string_view kAnchoredOpen = "<a href=\"#\" name=\"aroundline";
+constexpr std::string_view kAnchoredMiddle = "\">";
+constexpr std::string_view kAnchoredClose = "</a>&nbsp;|&nbsp;";
+constexpr std::string_view kPlainOpen = "<span class=\"frimolinenbr\" >";
+constexpr std::string_view kPlainClose = "&nbsp;|&nbsp;</span>";
+
+/// A line's number at least three digits wide, padded with "0".
+class LineNumberText {
+ public:
+  explicit LineNumberText(int number) {
+    char digits[16];
+    const size_t count = static_cast<size_t>(
+        std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    const size_t padding = count < 3 ? 3 - count : 0;
+    std::fill(text_, text_ + padding, '0');
+    std::copy(digits, digits + count, text_ + padding);
+    size_ = padding + count;
+  }
+  std::string_view Padded() const { return {text_, size_}; }
+  /// Without its leading zeros, as anchor names and warning links carry it.
+  std::string_view Bare() const {
+    const std::string_view padded = Padded();
+    return padded.substr(std::min(padded.find_first_not_of('0'), padded.size()));
+  }
+
+ private:
+  char text_[16];
+  size_t size_;
+};
+
+/// The numbered prefix of one line, built on the stack.
+class LinePrefix {
+ public:
+  LinePrefix(const ReOutputLine& line, const std::set<std::string>& referencedLines,
+             std::string& lookupKey) {
+    if (!line.numbered) {
+      Add(kPlainOpen).Add(kPlainClose);
+      return;
+    }
+    const LineNumberText number(line.number);
+    bool anchored = line.error;
+    if (!anchored && !referencedLines.empty()) {
+      lookupKey.assign(number.Bare());
+      anchored = referencedLines.count(lookupKey) > 0;
+    }
+    if (anchored) {
+      Add(kAnchoredOpen).Add(number.Bare()).Add(kAnchoredMiddle).Add(number.Padded());
+      Add(kAnchoredClose);
+    } else {
+      Add(kPlainOpen).Add(number.Padded()).Add(kPlainClose);
+    }
+  }
+  std::string_view Text() const { return {text_, size_}; }
+
+ private:
+  LinePrefix& Add(std::string_view piece) {
+    std::copy(piece.begin(), piece.end(), text_ + size_);
+    size_ += piece.size();
+    return *this;
+  }
+
+  char text_[kAnchoredOpen.size() + kAnchoredMiddle.size() + kAnchoredClose.size() + 32];
+  size_t size_ = 0;
+};
+
 }  // namespace
+
+std::string ReOutputLine::NumberText() const {
+  return numbered ? std::string(LineNumberText(number).Padded()) : std::string();
+}
 
 YRDTDReOutput::YRDTDReOutput(std::ostream* codeOut, std::ostream* errorListOut, int lineNumber)
     : codeOut(codeOut), errorListOut(errorListOut), lineNumber(lineNumber) {}
@@ -17,8 +97,7 @@ void YRDTDReOutput::BeginLineIfDue() {
   if (!atLineStart) return;
   if (lineOpen) EndLine();
   ++lineNumber;
-  lineNumberText = std::to_string(lineNumber);
-  if (lineNumberText.size() < 3) lineNumberText.insert(0, 3 - lineNumberText.size(), '0');
+  lineNumbered_ = true;
   atLineStart = false;
   lineOpen = true;
 }
@@ -26,7 +105,7 @@ void YRDTDReOutput::BeginLineIfDue() {
 void YRDTDReOutput::WriteSpan(const std::string& cls, const std::string& text, int lineMode,
                               const std::string& title, std::string& oneShotClass) {
   if (lineMode == 0) {
-    AppendSpan(cls, text, false, title);
+    AppendSpan(cls, text, false, title, false);
     return;
   }
   WritePieces(cls, text, false, title, &oneShotClass);
@@ -39,21 +118,28 @@ void YRDTDReOutput::WriteDocumentSpan(std::string_view cls, std::string_view byt
 }
 
 void YRDTDReOutput::AppendSpan(std::string_view cls, std::string_view text, bool escapeText,
-                               const std::string& title) {
-  lineHtml.append("<span class=\"").append(cls).append("\" ");
-  if (!title.empty()) {
-    // Titles come from messages that may quote the document.
-    lineHtml.append("title=\"");
-    append_escaped_html(lineHtml, title, HtmlEscapes::Markup);
-    lineHtml.append("\" ");
-  }
-  lineHtml += '>';
-  if (escapeText) {
-    append_escaped_html(lineHtml, text, HtmlEscapes::Text);
+                               const std::string& title, bool endsLine) {
+  if (title.empty()) {
+    html_.Append({kSpanOpen, cls, kClassEnd, kTagEnd});
   } else {
-    lineHtml.append(text);
+    html_.Append({kSpanOpen, cls, kClassEnd, kTitleOpen, EscapedTitle(title), kTitleEnd, kTagEnd});
   }
-  lineHtml.append("</span>");
+  if (escapeText) {
+    html_.AppendEscaped(text, HtmlEscapes::Text);
+  } else {
+    html_.Append(text);
+  }
+  html_.Append({kSpanClose, endsLine ? kLineEnd : std::string_view()});
+}
+
+const std::string& YRDTDReOutput::EscapedTitle(const std::string& title) {
+  // Titles come from messages that may quote the document. Most error spans
+  // of a document carry the same message, so the last one is kept escaped.
+  if (title != lastTitle_) {
+    lastTitle_ = title;
+    lastTitleEscaped_ = escape_markup(title);
+  }
+  return lastTitleEscaped_;
 }
 
 void YRDTDReOutput::WritePieces(std::string_view cls, std::string_view text, bool escapeText,
@@ -74,64 +160,51 @@ void YRDTDReOutput::WritePieces(std::string_view cls, std::string_view text, boo
     firstPiece = false;
     const bool oneShot = oneShotClass != nullptr && !oneShotClass->empty();
     AppendSpan(oneShot ? std::string_view(*oneShotClass) : cls,
-               text.substr(pieceStart, pieceEnd - pieceStart), escapeText, title);
+               text.substr(pieceStart, pieceEnd - pieceStart), escapeText, title, endsLine);
     if (oneShot) oneShotClass->clear();
-    if (endsLine) {
-      lineHtml += '\n';
-      atLineStart = true;
-    }
+    if (endsLine) atLineStart = true;
     pieceStart = pieceEnd + (endsLine ? 1 : 0);
   }
 }
 
 void YRDTDReOutput::EndLine() {
   ReOutputLine line;
+  line.html = html_.FinishPart();
   if (lineOpen) {
-    line.numberText = std::move(lineNumberText);
+    line.number = lineNumber;
+    line.numbered = lineNumbered_;
     line.error = lineError;
   }
-  line.html = lineHtml;  // a copy of the exact size; the buffer keeps its room for the next line
   lineError = false;
-  lines.push_back(std::move(line));
-  lineNumberText.clear();
-  lineHtml.clear();
+  lineNumbered_ = false;
+  lines.push_back(line);
 }
 
-void YRDTDReOutput::MakePrefix(const ReOutputLine& line, std::string& prefix) const {
-  const std::string number = trim_left(line.numberText, " 0");
-  const bool anchored =
-      !line.numberText.empty() && (line.error || referencedLines.count(number) > 0);
-  if (anchored) {
-    prefix.assign("<a href=\"#\" name=\"aroundline").append(number).append("\">");
-    prefix.append(line.numberText).append("</a>&nbsp;|&nbsp;");
-  } else {
-    prefix.assign("<span class=\"frimolinenbr\" >").append(line.numberText);
-    prefix.append("&nbsp;|&nbsp;</span>");
+template <typename Write>
+void YRDTDReOutput::ForEachLine(Write write) const {
+  std::string lookupKey;
+  for (const ReOutputLine& line : lines) {
+    write(LinePrefix(line, referencedLines, lookupKey).Text(), line.html);
   }
 }
 
 void YRDTDReOutput::WriteLines() {
-  std::string prefix;
-  for (const ReOutputLine& line : lines) {
-    MakePrefix(line, prefix);
+  ForEachLine([this](std::string_view prefix, std::string_view html) {
     codeOut->write(prefix.data(), static_cast<std::streamsize>(prefix.size()));
-    codeOut->write(line.html.data(), static_cast<std::streamsize>(line.html.size()));
-  }
+    codeOut->write(html.data(), static_cast<std::streamsize>(html.size()));
+  });
 }
 
 void YRDTDReOutput::WriteLines(std::string& out) {
   // Sized first: a buffer that doubled its way up would touch twice the memory.
-  std::string prefix;
   size_t size = out.size();
-  for (const ReOutputLine& line : lines) {
-    MakePrefix(line, prefix);
-    size += prefix.size() + line.html.size();
-  }
+  ForEachLine([&size](std::string_view prefix, std::string_view html) {
+    size += prefix.size() + html.size();
+  });
   out.reserve(size);
-  for (const ReOutputLine& line : lines) {
-    MakePrefix(line, prefix);
-    out.append(prefix).append(line.html);
-  }
+  ForEachLine([&out](std::string_view prefix, std::string_view html) {
+    out.append(prefix).append(html);
+  });
 }
 
 void YRDTDReOutput::WriteErrorItem(const std::string& text) {

@@ -11,13 +11,20 @@
 #include <vector>
 
 #include "foundation/yrstring.h"
+#include "parser/yrblocktext.h"
 #include "parser/yrreoutputproblems.h"
 
 /// One finished line.
 struct ReOutputLine {
-  std::string numberText;  // "001", "042", "1000"; empty before any line began
-  std::string html;        // the line's spans; ends with "\n" when the line did
-  bool error = false;      // the line holds an error span
+  // The line's spans, in the writer's text (finishing a line copies nothing);
+  // they end with "\n" when the line did. Valid as long as the writer.
+  std::string_view html;
+  int number = 0;         // meaningful when `numbered`
+  bool numbered = false;  // false for a record finished before a line began
+  bool error = false;     // the line holds an error span
+
+  /// "001", "042", "1000"; empty when not numbered.
+  std::string NumberText() const;
 };
 
 class YRDTDReOutput {
@@ -49,8 +56,6 @@ class YRDTDReOutput {
   std::vector<ReOutputLine> lines;
   std::ostream* codeOut;
   std::ostream* errorListOut;
-  std::string lineNumberText;       // number of the line in progress
-  std::string lineHtml;             // HTML of the line in progress
   bool lineOpen = false;            // a line number was ever written
   bool lineError = false;           // the line in progress holds an error span
   int lineNumber;                   // number of the last line begun
@@ -65,7 +70,15 @@ class YRDTDReOutput {
   void WritePieces(std::string_view cls, std::string_view text, bool escapeText,
                    const std::string& title, std::string* oneShotClass);
   void AppendSpan(std::string_view cls, std::string_view text, bool escapeText,
-                  const std::string& title);
-  /// The numbered prefix of the line, into `prefix`.
-  void MakePrefix(const ReOutputLine& line, std::string& prefix) const;
+                  const std::string& title, bool endsLine);
+  /// The title as an attribute value.
+  const std::string& EscapedTitle(const std::string& title);
+  /// Calls `write(prefix, html)` for each finished line in order.
+  template <typename Write>
+  void ForEachLine(Write write) const;
+
+  YRBlockText html_;           // every line's spans; the last part is the line in progress
+  bool lineNumbered_ = false;  // the line in progress has a number
+  std::string lastTitle_;      // the last title written, and its escaped form
+  std::string lastTitleEscaped_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "foundation/yrstring.h"
 
@@ -86,6 +87,21 @@ TEST(StringUtilities, HtmlEscapeSetsNestAndNeverReescape) {
   std::string out = "<kept>";
   append_escaped_html(out, text, HtmlEscapes::Text);
   EXPECT_EQ(out, "<kept>" + escape_document_text(text));
+}
+
+TEST(StringUtilities, WrittenEscapesFitTheirBound) {
+  // Each byte alone into exactly the room the bound promises (ASan sees any overflow).
+  for (const HtmlEscapes set : {HtmlEscapes::Angles, HtmlEscapes::Text,
+                                HtmlEscapes::AttributeValue, HtmlEscapes::Markup}) {
+    for (int value = 0; value < 256; ++value) {
+      const std::string byte(1, static_cast<char>(value));
+      std::vector<char> room(kMaxEscapedBytesPerByte);
+      char* end = write_escaped_html(room.data(), byte, set);
+      EXPECT_EQ(std::string(room.data(), end), escape_html(byte, set)) << value;
+    }
+  }
+  char nothing = 'x';
+  EXPECT_EQ(write_escaped_html(&nothing, std::string_view(), HtmlEscapes::Markup), &nothing);
 }
 
 TEST(StringUtilities, DigitsAtTheEdgesOfTheirRanges) {

@@ -59,6 +59,24 @@ TEST(ReOutputWriter, CutsSpansIntoNumberedLines) {
   }
 }
 
+TEST(ReOutputWriter, RecordsHoldEachLinesSpansAndNumber) {
+  Writer out(98);
+  out.Span("frimoT", "a\nb");
+  out.writer.EndLine();
+  // Nothing begun since the last line ended: a record without a number.
+  out.writer.EndLine();
+  struct Expected {
+    std::string html;
+    std::string number;
+  } expected[] = {{span("frimoT", "a") + "\n", "099"}, {span("frimoT", "b"), "100"}, {"", ""}};
+  ASSERT_EQ(out.writer.lines.size(), 3u);
+  for (size_t n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(out.writer.lines[n].html, expected[n].html);
+    EXPECT_EQ(out.writer.lines[n].NumberText(), expected[n].number);
+  }
+}
+
 TEST(ReOutputWriter, LineNumberCountsLinesBegun) {
   Writer out(5);
   out.Span("frimoT", "a\nb\n");
@@ -79,6 +97,14 @@ TEST(ReOutputWriter, ErrorSpanAnchorsTheLineItBeginsOn) {
                               plain_prefix("003") + span("frimoERROR", "still", title) +
                               span("frimoT", "") + "\n" + plain_prefix("004") +
                               span("frimoT", "fine"));
+}
+
+TEST(ReOutputWriter, EachSpanCarriesItsOwnTitle) {
+  Writer out;
+  for (const char* title : {"a<b", "a<b", "c&d", "", "a<b"}) out.Span("frimoT", "x", title);
+  EXPECT_EQ(out.Finish(), anchored_prefix("001") + span("frimoT", "x", "a&lt;b") +
+                              span("frimoT", "x", "a&lt;b") + span("frimoT", "x", "c&amp;d") +
+                              span("frimoT", "x") + span("frimoT", "x", "a&lt;b"));
 }
 
 TEST(ReOutputWriter, DocumentSpansAreEscapedAsTheyAreWritten) {
