@@ -89,6 +89,8 @@ YRStringList first_tokens(const std::string& text, std::size_t limit) {
 // once their neighbour is gone are kept, as before.
 
 std::string remove_comments(std::string text) {
+  // Most values hold none: they come back without a copy.
+  if (text.find("/*") == std::string::npos) return text;
   std::string kept;
   kept.reserve(text.size());
   std::string::size_type from = 0;
@@ -106,6 +108,7 @@ std::string remove_comments(std::string text) {
 
 std::string remove_important(std::string text) {
   static const std::string important = "!important";
+  if (text.find(important) == std::string::npos) return text;
   std::string kept;
   kept.reserve(text.size());
   std::string::size_type from = 0;
@@ -144,9 +147,8 @@ bool YRCSSBaseclassProperty::CheckNumberWithUnit(const std::string& token,
 }
 
 bool YRCSSBaseclassProperty::CheckValue(std::string& text) const {
-  // Most values hold neither: they are normalised in place, without a copy.
-  if (text.find("/*") != std::string::npos) text = remove_comments(std::move(text));
-  if (text.find("!important") != std::string::npos) text = remove_important(std::move(text));
+  text = remove_comments(std::move(text));
+  text = remove_important(std::move(text));
   const std::string::size_type last = text.find_last_not_of(kBlank);
   if (last == std::string::npos) {
     text.clear();

@@ -79,8 +79,10 @@ class OpenRuleSet {
   int32_t& depth_;
 };
 
-// The first bytes of a mark ("<!--", "-->"), a comment and a blank run.
-constexpr yrmarkup::ByteSet kWhitespaceStart("<-/ \t\r\n");
+// The first bytes of a mark ("<!--", "-->"), a comment ("/*") and a blank run.
+constexpr bool may_begin_whitespace(char byte) {
+  return yrmarkup::IsWhitespace(byte) || byte == '<' || byte == '-' || byte == '/';
+}
 
 [[noreturn]] void throw_at(const std::string& message, uint32_t position) {
   throw YRException1I(message, static_cast<int32_t>(position), __LINE__, "yrcsscontainers");
@@ -111,7 +113,7 @@ YRDTDElementStruct* YRDTDElement_WhitespaceCSS::Parse(const std::string& text,
   // Tried before almost every token: where none of its kinds can begin it
   // answers at once, without making and dropping a node.
   const auto mayBegin = [&text](uint32_t p) {
-    return p < text.size() && kWhitespaceStart(text[p]);
+    return p < text.size() && may_begin_whitespace(text[p]);
   };
   if (!mayBegin(current != nullptr ? current->current : 0)) return nullptr;
   return parse_container(*this, text, current, stack, [&mayBegin](Cycle& cycle) {

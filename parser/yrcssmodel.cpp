@@ -14,16 +14,16 @@ namespace {
 // Kind names compared with the children's names; made on first use, so
 // that no other file's start-up code can see them unmade.
 struct CSSKindNames {
-  const YRKindName comment{std::string("comment")};
-  const YRKindName definitions{std::string("definitions")};
-  const YRKindName endDefinition{std::string("enddefinition")};
-  const YRKindName property{std::string("property")};
-  const YRKindName ruleSet{std::string("selectorset")};
-  const YRKindName selectors{std::string("selectors")};
-  const YRKindName value{std::string("value")};
-  const YRKindName valueOr{std::string("valueor")};
-  const YRKindName valueSet{std::string("valueset")};
-  const YRKindName whitespace{std::string("whitespacecss")};
+  const YRKindName comment{"comment"};
+  const YRKindName definitions{"definitions"};
+  const YRKindName endDefinition{"enddefinition"};
+  const YRKindName property{"property"};
+  const YRKindName ruleSet{"selectorset"};
+  const YRKindName selectors{"selectors"};
+  const YRKindName value{"value"};
+  const YRKindName valueOr{"valueor"};
+  const YRKindName valueSet{"valueset"};
+  const YRKindName whitespace{"whitespacecss"};
 };
 
 const CSSKindNames& css_kind_names() {

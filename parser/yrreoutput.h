@@ -3,7 +3,6 @@
 // into numbered lines, the list of its warnings, and the problems that the
 // CSS checks found, keyed by the line they are on.
 
-#include <map>
 #include <ostream>
 #include <set>
 #include <string>

@@ -43,19 +43,13 @@ void write_node(YRReOutputWalk& walk, YRDTDElementStruct& node) {
   }
 }
 
-YRKindName kind_name(const char* text) {
-  YRKindName name;
-  name = text;
-  return name;
-}
-
 }  // namespace
 
 const YRReOutputKinds& YRReOutputKinds::Get() {
   static const YRReOutputKinds kinds{
-      kind_name("AttributeName"), kind_name("AttributeValue"), kind_name("comment"),
-      kind_name("whitespaceextcss"), kind_name("property"), kind_name("selectors"),
-      kind_name("value"), kind_name("valueor"), kind_name("valueset")};
+      YRKindName("AttributeName"), YRKindName("AttributeValue"), YRKindName("comment"),
+      YRKindName("whitespaceextcss"), YRKindName("property"), YRKindName("selectors"),
+      YRKindName("value"), YRKindName("valueor"), YRKindName("valueset")};
   return kinds;
 }
 
