@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "foundation/yrstring.h"
 #include "parser/yrparsemessages.h"
@@ -18,12 +19,40 @@ constexpr std::string_view kTitleEnd = "\" ";
 constexpr std::string_view kTagEnd = ">";
 constexpr std::string_view kSpanClose = "</span>";
 constexpr std::string_view kLineEnd = "\n";
+// A span's own markup, besides its class, title and text.
+constexpr size_t kSpanCloseBytes = kSpanClose.size() + kLineEnd.size();
+constexpr size_t kSpanMarkupBytes = kSpanOpen.size() + kClassEnd.size() + kTitleOpen.size() +
+                                    kTitleEnd.size() + kTagEnd.size() + kSpanCloseBytes;
+// A line's end is found while its bytes are escaped, so the room asked for
+// is that of a longest line; most span texts are short, and a small first
+// slice keeps the room asked for near what is written.
+constexpr size_t kFirstSliceBytes = 256;
 
 constexpr std::string_view kAnchoredOpen = "<a href=\"#\" name=\"aroundline";
 constexpr std::string_view kAnchoredMiddle = "\">";
 constexpr std::string_view kAnchoredClose = "</a>&nbsp;|&nbsp;";
 constexpr std::string_view kPlainOpen = "<span class=\"frimolinenbr\" >";
 constexpr std::string_view kPlainClose = "&nbsp;|&nbsp;</span>";
+
+/// `piece` at `to`, which has room for it; returns the end. A piece whose
+/// size is known when compiled is copied by a few stores.
+inline char* put(char* to, std::string_view piece) {
+  if (piece.empty()) return to;  // an empty view may have no data at all
+  std::memcpy(to, piece.data(), piece.size());
+  return to + piece.size();
+}
+
+/// A span's open tag at `to`, which has room for it; returns the end.
+char* open_span(char* to, std::string_view cls, std::string_view escapedTitle) {
+  to = put(put(put(to, kSpanOpen), cls), kClassEnd);
+  if (!escapedTitle.empty()) to = put(put(put(to, kTitleOpen), escapedTitle), kTitleEnd);
+  return put(to, kTagEnd);
+}
+
+char* close_span(char* to, bool endsLine) {
+  to = put(to, kSpanClose);
+  return endsLine ? put(to, kLineEnd) : to;
+}
 
 /// A line's number at least three digits wide, padded with "0".
 class LineNumberText {
@@ -103,67 +132,86 @@ void YRDTDReOutput::BeginLineIfDue() {
 }
 
 void YRDTDReOutput::WriteSpan(const std::string& cls, const std::string& text, int lineMode,
-                              const std::string& title, std::string& oneShotClass) {
+                              std::string_view title, std::string& oneShotClass) {
   if (lineMode == 0) {
-    AppendSpan(cls, text, false, title, false);
+    AppendSpan(cls, text, EscapedTitle(title), false);
     return;
   }
   WritePieces(cls, text, false, title, &oneShotClass);
 }
 
 void YRDTDReOutput::WriteDocumentSpan(std::string_view cls, std::string_view bytes,
-                                      const std::string& title) {
+                                      std::string_view title) {
   // Escaping leaves line feeds alone, so the bytes are cut where their escaped form would be.
   WritePieces(cls, bytes, true, title, nullptr);
 }
 
-void YRDTDReOutput::AppendSpan(std::string_view cls, std::string_view text, bool escapeText,
-                               const std::string& title, bool endsLine) {
-  if (title.empty()) {
-    html_.Append({kSpanOpen, cls, kClassEnd, kTagEnd});
-  } else {
-    html_.Append({kSpanOpen, cls, kClassEnd, kTitleOpen, EscapedTitle(title), kTitleEnd, kTagEnd});
-  }
-  if (escapeText) {
-    html_.AppendEscaped(text, HtmlEscapes::Text);
-  } else {
-    html_.Append(text);
-  }
-  html_.Append({kSpanClose, endsLine ? kLineEnd : std::string_view()});
+void YRDTDReOutput::AppendSpan(std::string_view cls, std::string_view html,
+                               std::string_view escapedTitle, bool endsLine) {
+  char* to = html_.Room(kSpanMarkupBytes + cls.size() + escapedTitle.size() + html.size());
+  to = put(open_span(to, cls, escapedTitle), html);
+  html_.Advance(close_span(to, endsLine));
 }
 
-const std::string& YRDTDReOutput::EscapedTitle(const std::string& title) {
+size_t YRDTDReOutput::AppendDocumentLineSpan(std::string_view cls, std::string_view bytes,
+                                             std::string_view escapedTitle) {
+  std::string_view slice = bytes.substr(0, kFirstSliceBytes);
+  char* to = html_.Room(kSpanMarkupBytes + cls.size() + escapedTitle.size() +
+                        slice.size() * kMaxEscapedBytesPerByte);
+  to = open_span(to, cls, escapedTitle);
+  size_t read = 0;
+  for (;;) {
+    const YREscapedLine line = write_escaped_line(to, slice, HtmlEscapes::Text);
+    read += line.read;
+    to = line.end;
+    if (line.read < slice.size() || read == bytes.size()) break;
+    html_.Advance(to);
+    slice = bytes.substr(read, kEscapedSliceBytes);
+    to = html_.Room(slice.size() * kMaxEscapedBytesPerByte + kSpanCloseBytes);
+  }
+  html_.Advance(close_span(to, read < bytes.size()));
+  return read;
+}
+
+std::string_view YRDTDReOutput::EscapedTitle(std::string_view title) {
   // Titles come from messages that may quote the document. Most error spans
   // of a document carry the same message, so the last one is kept escaped.
+  if (title.empty()) return {};
   if (title != lastTitle_) {
     lastTitle_ = title;
-    lastTitleEscaped_ = escape_markup(title);
+    lastTitleEscaped_.clear();
+    append_escaped_html(lastTitleEscaped_, title, HtmlEscapes::Markup);
   }
   return lastTitleEscaped_;
 }
 
 void YRDTDReOutput::WritePieces(std::string_view cls, std::string_view text, bool escapeText,
-                                const std::string& title, std::string* oneShotClass) {
+                                std::string_view title, std::string* oneShotClass) {
   if (text.empty()) return;
   if (!started) {
     started = true;
     atLineStart = true;
   }
+  const std::string_view escapedTitle = EscapedTitle(title);
   bool firstPiece = true;
-  size_t pieceStart = 0;
-  while (pieceStart < text.size()) {
-    const size_t newline = text.find('\n', pieceStart);
-    const bool endsLine = newline != std::string_view::npos;
-    const size_t pieceEnd = endsLine ? newline : text.size();
+  for (;;) {
     BeginLineIfDue();
     if (firstPiece && !title.empty()) lineError = true;
     firstPiece = false;
     const bool oneShot = oneShotClass != nullptr && !oneShotClass->empty();
-    AppendSpan(oneShot ? std::string_view(*oneShotClass) : cls,
-               text.substr(pieceStart, pieceEnd - pieceStart), escapeText, title, endsLine);
+    const std::string_view pieceClass = oneShot ? std::string_view(*oneShotClass) : cls;
+    size_t read;
+    if (escapeText) {
+      read = AppendDocumentLineSpan(pieceClass, text, escapedTitle);
+    } else {
+      read = std::min(text.find('\n'), text.size());
+      AppendSpan(pieceClass, text.substr(0, read), escapedTitle, read < text.size());
+    }
     if (oneShot) oneShotClass->clear();
-    if (endsLine) atLineStart = true;
-    pieceStart = pieceEnd + (endsLine ? 1 : 0);
+    if (read == text.size()) return;
+    atLineStart = true;
+    text.remove_prefix(read + 1);
+    if (text.empty()) return;
   }
 }
 

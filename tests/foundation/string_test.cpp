@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "foundation/yrstring.h"
@@ -102,6 +104,20 @@ TEST(StringUtilities, WrittenEscapesFitTheirBound) {
   }
   char nothing = 'x';
   EXPECT_EQ(write_escaped_html(&nothing, std::string_view(), HtmlEscapes::Markup), &nothing);
+}
+
+TEST(StringUtilities, EscapedLineStopsAtTheFirstLineFeed) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"a<b\nc>", "a&lt;b"}, {"\n<", ""}, {"&'\"", "&amp;'\""}, {"", ""}, {"x\n\n", "x"}};
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    std::vector<char> room(text.size() * kMaxEscapedBytesPerByte + 1);
+    const YREscapedLine line = write_escaped_line(room.data(), text, HtmlEscapes::Text);
+    EXPECT_EQ(std::string_view(room.data(), static_cast<size_t>(line.end - room.data())), expected);
+    EXPECT_EQ(line.read, std::min(text.find('\n'), text.size()));
+  }
+  // Elsewhere a line feed is kept like any other byte.
+  EXPECT_EQ(escape_html("a\n<", HtmlEscapes::Text), "a\n&lt;");
 }
 
 TEST(StringUtilities, DigitsAtTheEdgesOfTheirRanges) {
