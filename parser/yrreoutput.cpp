@@ -1,7 +1,6 @@
 #include "parser/yrreoutput.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "foundation/yrstring.h"
@@ -58,15 +57,20 @@ char* close_span(char* to, bool endsLine) {
 class LineNumberText {
  public:
   explicit LineNumberText(int number) {
-    char digits[16];
-    const size_t count = static_cast<size_t>(
-        std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
-    const size_t padding = count < 3 ? 3 - count : 0;
-    std::fill(text_, text_ + padding, '0');
-    std::copy(digits, digits + count, text_ + padding);
-    size_ = padding + count;
+    // Written from the right end, with "0" in front while it is shorter than three.
+    char* const end = text_ + sizeof text_;
+    begin_ = end;
+    unsigned magnitude = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+    do {
+      *--begin_ = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (number < 0) *--begin_ = '-';
+    while (end - begin_ < 3) *--begin_ = '0';
   }
-  std::string_view Padded() const { return {text_, size_}; }
+  std::string_view Padded() const {
+    return {begin_, static_cast<size_t>(text_ + sizeof text_ - begin_)};
+  }
   /// Without its leading zeros, as anchor names and warning links carry it.
   std::string_view Bare() const {
     const std::string_view padded = Padded();
@@ -74,41 +78,50 @@ class LineNumberText {
   }
 
  private:
-  char text_[16];
-  size_t size_;
+  char text_[16];  // more than any int and its sign take
+  char* begin_;
 };
+
+/// Calls `use` with each piece of the line's numbered prefix, in order.
+template <typename Use>
+void for_each_prefix_piece(const ReOutputLine& line, bool anchored, Use use) {
+  if (!line.numbered) {
+    use(kPlainOpen);
+    use(kPlainClose);
+    return;
+  }
+  const LineNumberText number(line.number);
+  if (anchored) {
+    use(kAnchoredOpen);
+    use(number.Bare());
+    use(kAnchoredMiddle);
+    use(number.Padded());
+    use(kAnchoredClose);
+  } else {
+    use(kPlainOpen);
+    use(number.Padded());
+    use(kPlainClose);
+  }
+}
+
+size_t prefix_size(const ReOutputLine& line, bool anchored) {
+  size_t size = 0;
+  for_each_prefix_piece(line, anchored, [&size](std::string_view piece) { size += piece.size(); });
+  return size;
+}
 
 /// The numbered prefix of one line, built on the stack.
 class LinePrefix {
  public:
-  LinePrefix(const ReOutputLine& line, const std::set<std::string>& referencedLines,
-             std::string& lookupKey) {
-    if (!line.numbered) {
-      Add(kPlainOpen).Add(kPlainClose);
-      return;
-    }
-    const LineNumberText number(line.number);
-    bool anchored = line.error;
-    if (!anchored && !referencedLines.empty()) {
-      lookupKey.assign(number.Bare());
-      anchored = referencedLines.count(lookupKey) > 0;
-    }
-    if (anchored) {
-      Add(kAnchoredOpen).Add(number.Bare()).Add(kAnchoredMiddle).Add(number.Padded());
-      Add(kAnchoredClose);
-    } else {
-      Add(kPlainOpen).Add(number.Padded()).Add(kPlainClose);
-    }
+  LinePrefix(const ReOutputLine& line, bool anchored) {
+    for_each_prefix_piece(line, anchored, [this](std::string_view piece) {
+      put(text_ + size_, piece);
+      size_ += piece.size();
+    });
   }
   std::string_view Text() const { return {text_, size_}; }
 
  private:
-  LinePrefix& Add(std::string_view piece) {
-    std::copy(piece.begin(), piece.end(), text_ + size_);
-    size_ += piece.size();
-    return *this;
-  }
-
   char text_[kAnchoredOpen.size() + kAnchoredMiddle.size() + kAnchoredClose.size() + 32];
   size_t size_ = 0;
 };
@@ -228,31 +241,39 @@ void YRDTDReOutput::EndLine() {
   lines.push_back(line);
 }
 
-template <typename Write>
-void YRDTDReOutput::ForEachLine(Write write) const {
-  std::string lookupKey;
-  for (const ReOutputLine& line : lines) {
-    write(LinePrefix(line, referencedLines, lookupKey).Text(), line.html);
-  }
+bool YRDTDReOutput::Anchored(const ReOutputLine& line, std::string& lookupKey) const {
+  if (!line.numbered) return false;
+  if (line.error) return true;
+  if (referencedLines.empty()) return false;
+  lookupKey.assign(LineNumberText(line.number).Bare());
+  return referencedLines.count(lookupKey) > 0;
 }
 
 void YRDTDReOutput::WriteLines() {
-  ForEachLine([this](std::string_view prefix, std::string_view html) {
-    codeOut->write(prefix.data(), static_cast<std::streamsize>(prefix.size()));
-    codeOut->write(html.data(), static_cast<std::streamsize>(html.size()));
-  });
+  std::string lookupKey;
+  for (const ReOutputLine& line : lines) {
+    const LinePrefix prefix(line, Anchored(line, lookupKey));
+    codeOut->write(prefix.Text().data(), static_cast<std::streamsize>(prefix.Text().size()));
+    codeOut->write(line.html.data(), static_cast<std::streamsize>(line.html.size()));
+  }
 }
 
 void YRDTDReOutput::WriteLines(std::string& out) {
-  // Sized first: a buffer that doubled its way up would touch twice the memory.
+  // Sized first: a buffer that doubled its way up would touch twice the
+  // memory. Whether a line is anchored is looked up once, while sizing;
+  // its prefix is only built when written.
+  std::vector<bool> anchored;
+  anchored.reserve(lines.size());
+  std::string lookupKey;
   size_t size = out.size();
-  ForEachLine([&size](std::string_view prefix, std::string_view html) {
-    size += prefix.size() + html.size();
-  });
+  for (const ReOutputLine& line : lines) {
+    anchored.push_back(Anchored(line, lookupKey));
+    size += prefix_size(line, anchored.back()) + line.html.size();
+  }
   out.reserve(size);
-  ForEachLine([&out](std::string_view prefix, std::string_view html) {
-    out.append(prefix).append(html);
-  });
+  for (size_t n = 0; n < lines.size(); ++n) {
+    out.append(LinePrefix(lines[n], anchored[n]).Text()).append(lines[n].html);
+  }
 }
 
 void YRDTDReOutput::WriteErrorItem(const std::string& text) {

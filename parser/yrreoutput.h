@@ -77,9 +77,8 @@ class YRDTDReOutput {
                                 std::string_view escapedTitle);
   /// The title as an attribute value; empty for no title.
   std::string_view EscapedTitle(std::string_view title);
-  /// Calls `write(prefix, html)` for each finished line in order.
-  template <typename Write>
-  void ForEachLine(Write write) const;
+  /// Whether the line's prefix is an anchor: an error line, or one a warning links to.
+  bool Anchored(const ReOutputLine& line, std::string& lookupKey) const;
 
   YRBlockText html_;           // every line's spans; the last part is the line in progress
   bool lineNumbered_ = false;  // the line in progress has a number
