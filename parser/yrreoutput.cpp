@@ -144,19 +144,54 @@ void YRDTDReOutput::BeginLineIfDue() {
   lineOpen = true;
 }
 
+template <typename AppendLineSpan>
+void YRDTDReOutput::WritePieces(std::string_view cls, std::string_view text, std::string_view title,
+                                std::string* oneShotClass, AppendLineSpan appendLineSpan) {
+  if (text.empty()) return;
+  if (!started) {
+    started = true;
+    atLineStart = true;
+  }
+  const std::string_view escapedTitle = EscapedTitle(title);
+  bool firstPiece = true;
+  for (;;) {
+    BeginLineIfDue();
+    if (firstPiece && !title.empty()) lineError = true;
+    firstPiece = false;
+    const bool oneShot = oneShotClass != nullptr && !oneShotClass->empty();
+    const size_t read =
+        appendLineSpan(oneShot ? std::string_view(*oneShotClass) : cls, text, escapedTitle);
+    if (oneShot) oneShotClass->clear();
+    if (read == text.size()) return;
+    atLineStart = true;
+    text.remove_prefix(read + 1);
+    if (text.empty()) return;
+  }
+}
+
 void YRDTDReOutput::WriteSpan(const std::string& cls, const std::string& text, int lineMode,
                               std::string_view title, std::string& oneShotClass) {
   if (lineMode == 0) {
     AppendSpan(cls, text, EscapedTitle(title), false);
     return;
   }
-  WritePieces(cls, text, false, title, &oneShotClass);
+  WritePieces(cls, text, title, &oneShotClass,
+              [this](std::string_view pieceClass, std::string_view html,
+                     std::string_view escapedTitle) {
+                const size_t read = std::min(html.find('\n'), html.size());
+                AppendSpan(pieceClass, html.substr(0, read), escapedTitle, read < html.size());
+                return read;
+              });
 }
 
 void YRDTDReOutput::WriteDocumentSpan(std::string_view cls, std::string_view bytes,
                                       std::string_view title) {
   // Escaping leaves line feeds alone, so the bytes are cut where their escaped form would be.
-  WritePieces(cls, bytes, true, title, nullptr);
+  WritePieces(cls, bytes, title, nullptr,
+              [this](std::string_view pieceClass, std::string_view rest,
+                     std::string_view escapedTitle) {
+                return AppendDocumentLineSpan(pieceClass, rest, escapedTitle);
+              });
 }
 
 void YRDTDReOutput::AppendSpan(std::string_view cls, std::string_view html,
@@ -196,36 +231,6 @@ std::string_view YRDTDReOutput::EscapedTitle(std::string_view title) {
     append_escaped_html(lastTitleEscaped_, title, HtmlEscapes::Markup);
   }
   return lastTitleEscaped_;
-}
-
-void YRDTDReOutput::WritePieces(std::string_view cls, std::string_view text, bool escapeText,
-                                std::string_view title, std::string* oneShotClass) {
-  if (text.empty()) return;
-  if (!started) {
-    started = true;
-    atLineStart = true;
-  }
-  const std::string_view escapedTitle = EscapedTitle(title);
-  bool firstPiece = true;
-  for (;;) {
-    BeginLineIfDue();
-    if (firstPiece && !title.empty()) lineError = true;
-    firstPiece = false;
-    const bool oneShot = oneShotClass != nullptr && !oneShotClass->empty();
-    const std::string_view pieceClass = oneShot ? std::string_view(*oneShotClass) : cls;
-    size_t read;
-    if (escapeText) {
-      read = AppendDocumentLineSpan(pieceClass, text, escapedTitle);
-    } else {
-      read = std::min(text.find('\n'), text.size());
-      AppendSpan(pieceClass, text.substr(0, read), escapedTitle, read < text.size());
-    }
-    if (oneShot) oneShotClass->clear();
-    if (read == text.size()) return;
-    atLineStart = true;
-    text.remove_prefix(read + 1);
-    if (text.empty()) return;
-  }
 }
 
 void YRDTDReOutput::EndLine() {

@@ -65,8 +65,11 @@ class YRDTDReOutput {
 
  private:
   void BeginLineIfDue();
-  void WritePieces(std::string_view cls, std::string_view text, bool escapeText,
-                   std::string_view title, std::string* oneShotClass);
+  /// Cuts `text` into pieces, each written by `appendLineSpan(cls, rest,
+  /// escapedTitle)` up to the line feed it returns the position of.
+  template <typename AppendLineSpan>
+  void WritePieces(std::string_view cls, std::string_view text, std::string_view title,
+                   std::string* oneShotClass, AppendLineSpan appendLineSpan);
   /// A span of `html` (markup already), and a line feed after it when `endsLine`.
   void AppendSpan(std::string_view cls, std::string_view html, std::string_view escapedTitle,
                   bool endsLine);
