@@ -203,22 +203,28 @@ void YRDTDReOutput::AppendSpan(std::string_view cls, std::string_view html,
 
 size_t YRDTDReOutput::AppendDocumentLineSpan(std::string_view cls, std::string_view bytes,
                                              std::string_view escapedTitle) {
-  std::string_view slice = bytes.substr(0, kFirstSliceBytes);
+  const std::string_view slice = bytes.substr(0, kFirstSliceBytes);
   char* to = html_.Room(kSpanMarkupBytes + cls.size() + escapedTitle.size() +
                         slice.size() * kMaxEscapedBytesPerByte);
-  to = open_span(to, cls, escapedTitle);
-  size_t read = 0;
-  for (;;) {
-    const YREscapedLine line = write_escaped_line(to, slice, HtmlEscapes::Text);
-    read += line.read;
-    to = line.end;
-    if (line.read < slice.size() || read == bytes.size()) break;
-    html_.Advance(to);
-    slice = bytes.substr(read, kEscapedSliceBytes);
-    to = html_.Room(slice.size() * kMaxEscapedBytesPerByte + kSpanCloseBytes);
+  YREscapedLine line = write_escaped_line(open_span(to, cls, escapedTitle), slice, HtmlEscapes::Text);
+  if (line.read == kFirstSliceBytes && bytes.size() > kFirstSliceBytes) {
+    line = EscapeLongLine(line, bytes);
   }
-  html_.Advance(close_span(to, read < bytes.size()));
-  return read;
+  html_.Advance(close_span(line.end, line.read < bytes.size()));
+  return line.read;
+}
+
+YREscapedLine YRDTDReOutput::EscapeLongLine(YREscapedLine line, std::string_view bytes) {
+  while (line.read < bytes.size()) {
+    html_.Advance(line.end);
+    const std::string_view slice = bytes.substr(line.read, kEscapedSliceBytes);
+    const YREscapedLine more = write_escaped_line(
+        html_.Room(slice.size() * kMaxEscapedBytesPerByte + kSpanCloseBytes), slice,
+        HtmlEscapes::Text);
+    line = {more.end, line.read + more.read};
+    if (more.read < slice.size()) break;
+  }
+  return line;
 }
 
 std::string_view YRDTDReOutput::EscapedTitle(std::string_view title) {

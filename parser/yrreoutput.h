@@ -78,6 +78,9 @@ class YRDTDReOutput {
   /// line feed.
   size_t AppendDocumentLineSpan(std::string_view cls, std::string_view bytes,
                                 std::string_view escapedTitle);
+  /// AppendDocumentLineSpan's line past its first slice, `line` being what
+  /// that slice wrote and read, in slices each with room of its own.
+  YREscapedLine EscapeLongLine(YREscapedLine line, std::string_view bytes);
   /// The title as an attribute value; empty for no title.
   std::string_view EscapedTitle(std::string_view title);
   /// Whether the line's prefix is an anchor: an error line, or one a warning links to.
