@@ -131,7 +131,15 @@ std::string escape_js(std::string text) {
 namespace {
 
 // What the escape tables say of a byte.
-enum class ByteRole : uint8_t { Kept, LessThan, GreaterThan, Ampersand, Quote, Apostrophe, LineFeed };
+enum class ByteRole : uint8_t {
+  Kept,
+  LessThan,
+  GreaterThan,
+  Ampersand,
+  Quote,
+  Apostrophe,
+  LineFeed,
+};
 
 constexpr ByteRole byte_role(char byte, HtmlEscapes set) {
   switch (byte) {
@@ -204,7 +212,6 @@ YREscapedLine escape_into(char* out, std::string_view text, HtmlEscapes set) {
 
 std::string escape_html(const std::string& text, HtmlEscapes set) {
   std::string out;
-  out.reserve(text.size());
   append_escaped_html(out, text, set);
   return out;
 }

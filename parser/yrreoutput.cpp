@@ -22,9 +22,9 @@ constexpr std::string_view kLineEnd = "\n";
 constexpr size_t kSpanCloseBytes = kSpanClose.size() + kLineEnd.size();
 constexpr size_t kSpanMarkupBytes = kSpanOpen.size() + kClassEnd.size() + kTitleOpen.size() +
                                     kTitleEnd.size() + kTagEnd.size() + kSpanCloseBytes;
-// A line's end is found while its bytes are escaped, so the room asked for
-// is that of a longest line; most span texts are short, and a small first
-// slice keeps the room asked for near what is written.
+// A span's line feed is found while its bytes are escaped, so its room is
+// asked for before its size is known. Most span texts fit a first slice this
+// short, and the room asked for stays near what is written.
 constexpr size_t kFirstSliceBytes = 256;
 
 constexpr std::string_view kAnchoredOpen = "<a href=\"#\" name=\"aroundline";
@@ -60,7 +60,8 @@ class LineNumberText {
     // Written from the right end, with "0" in front while it is shorter than three.
     char* const end = text_ + sizeof text_;
     begin_ = end;
-    unsigned magnitude = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+    unsigned magnitude = static_cast<unsigned>(number);
+    if (number < 0) magnitude = 0u - magnitude;
     do {
       *--begin_ = static_cast<char>('0' + magnitude % 10);
       magnitude /= 10;
@@ -206,7 +207,8 @@ size_t YRDTDReOutput::AppendDocumentLineSpan(std::string_view cls, std::string_v
   const std::string_view slice = bytes.substr(0, kFirstSliceBytes);
   char* to = html_.Room(kSpanMarkupBytes + cls.size() + escapedTitle.size() +
                         slice.size() * kMaxEscapedBytesPerByte);
-  YREscapedLine line = write_escaped_line(open_span(to, cls, escapedTitle), slice, HtmlEscapes::Text);
+  YREscapedLine line =
+      write_escaped_line(open_span(to, cls, escapedTitle), slice, HtmlEscapes::Text);
   if (line.read == kFirstSliceBytes && bytes.size() > kFirstSliceBytes) {
     line = EscapeLongLine(line, bytes);
   }

@@ -91,6 +91,21 @@ TEST(StringUtilities, HtmlEscapeSetsNestAndNeverReescape) {
   EXPECT_EQ(out, "<kept>" + escape_document_text(text));
 }
 
+TEST(StringUtilities, LongTextsAreEscapedWhole) {
+  // Escaped in slices of kEscapedSliceBytes: escaped bytes on both sides of
+  // each slice edge come out as those of short pieces do.
+  std::vector<std::string> pieces;
+  std::string text;
+  for (size_t slice = 1; slice <= 3; ++slice) {
+    pieces.push_back(std::string(slice * kEscapedSliceBytes - 1 - text.size(), 'x'));
+    pieces.push_back("<&\"'>");
+    text += pieces[pieces.size() - 2] + pieces.back();
+  }
+  std::string expected;
+  for (const std::string& piece : pieces) expected += escape_markup(piece);
+  EXPECT_EQ(escape_markup(text), expected);
+}
+
 TEST(StringUtilities, WrittenEscapesFitTheirBound) {
   // Each byte alone into exactly the room the bound promises (ASan sees any overflow).
   for (const HtmlEscapes set : {HtmlEscapes::Angles, HtmlEscapes::Text,
