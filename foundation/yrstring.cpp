@@ -130,64 +130,108 @@ std::string escape_js(std::string text) {
 
 namespace {
 
-constexpr const char* html_reference(char byte, HtmlEscapes set) {
+// What the escape tables say of a byte.
+enum class ByteRole : uint8_t {
+  Kept,
+  LessThan,
+  GreaterThan,
+  Ampersand,
+  Quote,
+  Apostrophe,
+  LineFeed,
+};
+
+constexpr ByteRole byte_role(char byte, HtmlEscapes set) {
   switch (byte) {
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '&': return set >= HtmlEscapes::Text ? "&amp;" : nullptr;
-    case '"': return set >= HtmlEscapes::AttributeValue ? "&quot;" : nullptr;
-    case '\'': return set >= HtmlEscapes::Markup ? "&#39;" : nullptr;
-    default: return nullptr;
+    case '<': return ByteRole::LessThan;
+    case '>': return ByteRole::GreaterThan;
+    case '&': return set >= HtmlEscapes::Text ? ByteRole::Ampersand : ByteRole::Kept;
+    case '"': return set >= HtmlEscapes::AttributeValue ? ByteRole::Quote : ByteRole::Kept;
+    case '\'': return set >= HtmlEscapes::Markup ? ByteRole::Apostrophe : ByteRole::Kept;
+    case '\n': return ByteRole::LineFeed;
+    default: return ByteRole::Kept;
   }
 }
 
-// Bytes above this stay in every set, so most text is passed by one comparison.
-constexpr unsigned char kLastEscapedByte = '>';
+constexpr size_t kEscapeSets = static_cast<size_t>(HtmlEscapes::Markup) + 1;
 
-constexpr bool no_escape_above_last() {
-  for (unsigned byte = kLastEscapedByte + 1; byte < 256; ++byte) {
-    if (html_reference(static_cast<char>(byte), HtmlEscapes::Markup) != nullptr) return false;
+// One lookup per byte instead of a switch: most bytes are kept.
+struct ByteRoles {
+  ByteRole of[kEscapeSets][256]{};
+};
+
+constexpr ByteRoles make_byte_roles() {
+  ByteRoles roles;
+  for (size_t set = 0; set < kEscapeSets; ++set) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      roles.of[set][byte] = byte_role(static_cast<char>(byte), static_cast<HtmlEscapes>(set));
+    }
   }
-  return true;
+  return roles;
 }
-static_assert(no_escape_above_last(), "kLastEscapedByte must be the last byte that is escaped");
 
-// Calls `write` with the escaped form of `text` in runs: the bytes that stay
-// are passed whole, each escaped byte as its reference.
-template <typename Write>
-void for_each_escaped_run(std::string_view text, HtmlEscapes set, Write write) {
-  size_t runStart = 0;
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (static_cast<unsigned char>(text[at]) > kLastEscapedByte) continue;
-    const char* reference = html_reference(text[at], set);
-    if (reference == nullptr) continue;
-    write(text.substr(runStart, at - runStart));
-    write(std::string_view(reference));
-    runStart = at + 1;
+constexpr ByteRoles kByteRoles = make_byte_roles();
+
+template <size_t N>
+char* put(char* out, const char (&text)[N]) {
+  static_assert(N - 1 <= kMaxEscapedBytesPerByte, "a reference longer than the bound");
+  std::memcpy(out, text, N - 1);  // a fixed size: a few stores, no call
+  return out + N - 1;
+}
+
+// Escapes `text` into `out`; with `kStopAtLineFeed` up to the first line
+// feed. Byte by byte: the texts of a document's spans are mostly short.
+template <bool kStopAtLineFeed>
+YREscapedLine escape_into(char* out, std::string_view text, HtmlEscapes set) {
+  const ByteRole* roles = kByteRoles.of[static_cast<size_t>(set)];
+  size_t at = 0;
+  for (; at < text.size(); ++at) {
+    const char byte = text[at];
+    const ByteRole role = roles[static_cast<unsigned char>(byte)];
+    if (role == ByteRole::Kept) {  // apart from the switch, which would jump through a table
+      *out++ = byte;
+      continue;
+    }
+    switch (role) {
+      case ByteRole::Kept: break;
+      case ByteRole::LessThan: out = put(out, "&lt;"); break;
+      case ByteRole::GreaterThan: out = put(out, "&gt;"); break;
+      case ByteRole::Ampersand: out = put(out, "&amp;"); break;
+      case ByteRole::Quote: out = put(out, "&quot;"); break;
+      case ByteRole::Apostrophe: out = put(out, "&#39;"); break;
+      case ByteRole::LineFeed:
+        if (kStopAtLineFeed) return {out, at};
+        *out++ = byte;
+        break;
+    }
   }
-  write(text.substr(runStart));
+  return {out, at};
 }
 
 }  // namespace
 
 std::string escape_html(const std::string& text, HtmlEscapes set) {
   std::string out;
-  out.reserve(text.size());
   append_escaped_html(out, text, set);
   return out;
 }
 
 void append_escaped_html(std::string& out, std::string_view text, HtmlEscapes set) {
-  for_each_escaped_run(text, set, [&out](std::string_view run) { out.append(run); });
+  while (!text.empty()) {
+    const std::string_view slice = text.substr(0, kEscapedSliceBytes);
+    const size_t start = out.size();
+    out.resize(start + slice.size() * kMaxEscapedBytesPerByte);
+    out.resize(static_cast<size_t>(write_escaped_html(&out[start], slice, set) - out.data()));
+    text.remove_prefix(slice.size());
+  }
 }
 
 char* write_escaped_html(char* out, std::string_view text, HtmlEscapes set) {
-  for_each_escaped_run(text, set, [&out](std::string_view run) {
-    if (run.empty()) return;  // an empty view may have no data at all
-    std::memcpy(out, run.data(), run.size());
-    out += run.size();
-  });
-  return out;
+  return escape_into<false>(out, text, set).end;
+}
+
+YREscapedLine write_escaped_line(char* out, std::string_view text, HtmlEscapes set) {
+  return escape_into<true>(out, text, set);
 }
 
 std::string escape_angles(std::string text) { return escape_html(text, HtmlEscapes::Angles); }

@@ -70,9 +70,20 @@ std::string escape_html(const std::string& text, HtmlEscapes set);
 void append_escaped_html(std::string& out, std::string_view text, HtmlEscapes set);
 /// The most bytes that escape_html makes of one byte ("&quot;").
 constexpr size_t kMaxEscapedBytesPerByte = 6;
+/// Longer texts are escaped in slices of this many bytes, so that the room
+/// asked for (kMaxEscapedBytesPerByte per byte) stays near what is written.
+constexpr size_t kEscapedSliceBytes = 4 << 10;
 /// escape_html written to `out`, which has room for kMaxEscapedBytesPerByte
 /// bytes per byte of `text`; returns the end of what was written.
 char* write_escaped_html(char* out, std::string_view text, HtmlEscapes set);
+/// What write_escaped_line wrote and read.
+struct YREscapedLine {
+  char* end;    // the end of what was written
+  size_t read;  // bytes of the text read; fewer than its size when a line feed stopped it
+};
+/// write_escaped_html up to the first line feed of `text`, which is neither
+/// read nor written: one pass finds the line's end and escapes it.
+YREscapedLine write_escaped_line(char* out, std::string_view text, HtmlEscapes set);
 /// "<" and ">" to "&lt;" and "&gt;"; nothing else.
 std::string escape_angles(std::string text);
 /// Document bytes as span text: no byte of a checked document opens markup.

@@ -8,19 +8,8 @@ namespace {
 // negligible. One size for every block: blocks of many sizes left holes that
 // the heap filled with fresh pages for several checks after the first.
 constexpr size_t kBlockBytes = 128 << 10;
-// Longer texts are escaped in slices, so that the room asked for (the
-// escaped form's largest size) stays near what is written.
-constexpr size_t kEscapedSliceBytes = 4 << 10;
 
 }  // namespace
-
-void YRBlockText::AppendEscaped(std::string_view bytes, HtmlEscapes set) {
-  while (!bytes.empty()) {
-    const std::string_view slice = bytes.substr(0, kEscapedSliceBytes);
-    end_ = write_escaped_html(Room(slice.size() * kMaxEscapedBytesPerByte), slice, set);
-    bytes.remove_prefix(slice.size());
-  }
-}
 
 void YRBlockText::Grow(size_t count) {
   const size_t kept = static_cast<size_t>(end_ - partStart_);

@@ -7,12 +7,9 @@
 
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
-
-#include "foundation/yrstring.h"
 
 class YRBlockText {
  public:
@@ -26,20 +23,13 @@ class YRBlockText {
     end_ += bytes.size();
   }
   void Append(char byte) { *Room(1) = byte, ++end_; }
-  /// The pieces one after the other, with one check for room.
-  void Append(std::initializer_list<std::string_view> pieces) {
-    size_t size = 0;
-    for (std::string_view piece : pieces) size += piece.size();
-    char* to = Room(size);
-    for (std::string_view piece : pieces) {
-      if (piece.empty()) continue;
-      std::memcpy(to, piece.data(), piece.size());
-      to += piece.size();
-    }
-    end_ = to;
+  /// Where up to `count` more bytes of the part in progress can be written
+  /// directly; Advance then takes the end of what was written there.
+  char* Room(size_t count) {
+    if (static_cast<size_t>(limit_ - end_) < count) Grow(count);
+    return end_;
   }
-  /// `bytes` escaped as append_escaped_html escapes them.
-  void AppendEscaped(std::string_view bytes, HtmlEscapes set);
+  void Advance(char* end) { end_ = end; }
 
   /// Ends the part in progress; its view stays valid as long as this text.
   std::string_view FinishPart() {
@@ -52,11 +42,6 @@ class YRBlockText {
   }
 
  private:
-  /// Where `count` more bytes of the part in progress go.
-  char* Room(size_t count) {
-    if (static_cast<size_t>(limit_ - end_) < count) Grow(count);
-    return end_;
-  }
   void Grow(size_t count);
 
   std::vector<std::unique_ptr<char[]>> blocks_;

@@ -38,11 +38,10 @@ class YRDTDReOutput {
   /// `title` makes it an error span; `oneShotClass`, when not empty, replaces
   /// `cls` for the first piece and is then emptied.
   void WriteSpan(const std::string& cls, const std::string& text, int lineMode,
-                 const std::string& title, std::string& oneShotClass);
+                 std::string_view title, std::string& oneShotClass);
   /// Document bytes as WriteSpan with line mode 1 writes their escaped form,
   /// escaped as they are appended.
-  void WriteDocumentSpan(std::string_view cls, std::string_view bytes,
-                         const std::string& title);
+  void WriteDocumentSpan(std::string_view cls, std::string_view bytes, std::string_view title);
   /// Finishes the line in progress into a record.
   void EndLine();
   /// Writes every finished record, with its numbered prefix, to codeOut.
@@ -66,15 +65,26 @@ class YRDTDReOutput {
 
  private:
   void BeginLineIfDue();
-  void WritePieces(std::string_view cls, std::string_view text, bool escapeText,
-                   const std::string& title, std::string* oneShotClass);
-  void AppendSpan(std::string_view cls, std::string_view text, bool escapeText,
-                  const std::string& title, bool endsLine);
-  /// The title as an attribute value.
-  const std::string& EscapedTitle(const std::string& title);
-  /// Calls `write(prefix, html)` for each finished line in order.
-  template <typename Write>
-  void ForEachLine(Write write) const;
+  /// Cuts `text` into pieces, each written by `appendLineSpan(cls, rest,
+  /// escapedTitle)` up to the line feed it returns the position of.
+  template <typename AppendLineSpan>
+  void WritePieces(std::string_view cls, std::string_view text, std::string_view title,
+                   std::string* oneShotClass, AppendLineSpan appendLineSpan);
+  /// A span of `html` (markup already), and a line feed after it when `endsLine`.
+  void AppendSpan(std::string_view cls, std::string_view html, std::string_view escapedTitle,
+                  bool endsLine);
+  /// A span of `bytes` up to their first line feed, escaped as they are
+  /// copied, and the line feed after it; returns the bytes read, without the
+  /// line feed.
+  size_t AppendDocumentLineSpan(std::string_view cls, std::string_view bytes,
+                                std::string_view escapedTitle);
+  /// AppendDocumentLineSpan's line past its first slice, `line` being what
+  /// that slice wrote and read, in slices each with room of its own.
+  YREscapedLine EscapeLongLine(YREscapedLine line, std::string_view bytes);
+  /// The title as an attribute value; empty for no title.
+  std::string_view EscapedTitle(std::string_view title);
+  /// Whether the line's prefix is an anchor: an error line, or one a warning links to.
+  bool Anchored(const ReOutputLine& line, std::string& lookupKey) const;
 
   YRBlockText html_;           // every line's spans; the last part is the line in progress
   bool lineNumbered_ = false;  // the line in progress has a number

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "foundation/yrstring.h"
@@ -89,6 +91,21 @@ TEST(StringUtilities, HtmlEscapeSetsNestAndNeverReescape) {
   EXPECT_EQ(out, "<kept>" + escape_document_text(text));
 }
 
+TEST(StringUtilities, LongTextsAreEscapedWhole) {
+  // Escaped in slices of kEscapedSliceBytes: escaped bytes on both sides of
+  // each slice edge come out as those of short pieces do.
+  std::vector<std::string> pieces;
+  std::string text;
+  for (size_t slice = 1; slice <= 3; ++slice) {
+    pieces.push_back(std::string(slice * kEscapedSliceBytes - 1 - text.size(), 'x'));
+    pieces.push_back("<&\"'>");
+    text += pieces[pieces.size() - 2] + pieces.back();
+  }
+  std::string expected;
+  for (const std::string& piece : pieces) expected += escape_markup(piece);
+  EXPECT_EQ(escape_markup(text), expected);
+}
+
 TEST(StringUtilities, WrittenEscapesFitTheirBound) {
   // Each byte alone into exactly the room the bound promises (ASan sees any overflow).
   for (const HtmlEscapes set : {HtmlEscapes::Angles, HtmlEscapes::Text,
@@ -102,6 +119,20 @@ TEST(StringUtilities, WrittenEscapesFitTheirBound) {
   }
   char nothing = 'x';
   EXPECT_EQ(write_escaped_html(&nothing, std::string_view(), HtmlEscapes::Markup), &nothing);
+}
+
+TEST(StringUtilities, EscapedLineStopsAtTheFirstLineFeed) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"a<b\nc>", "a&lt;b"}, {"\n<", ""}, {"&'\"", "&amp;'\""}, {"", ""}, {"x\n\n", "x"}};
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    std::vector<char> room(text.size() * kMaxEscapedBytesPerByte + 1);
+    const YREscapedLine line = write_escaped_line(room.data(), text, HtmlEscapes::Text);
+    EXPECT_EQ(std::string_view(room.data(), static_cast<size_t>(line.end - room.data())), expected);
+    EXPECT_EQ(line.read, std::min(text.find('\n'), text.size()));
+  }
+  // Elsewhere a line feed is kept like any other byte.
+  EXPECT_EQ(escape_html("a\n<", HtmlEscapes::Text), "a\n&lt;");
 }
 
 TEST(StringUtilities, DigitsAtTheEdgesOfTheirRanges) {

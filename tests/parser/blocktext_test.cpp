@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/yrstring.h"
 #include "parser/yrblocktext.h"
 
 namespace {
@@ -42,19 +41,6 @@ TEST(BlockText, FinishedPartsStayAsWrittenWhileTheTextGrows) {
     ASSERT_EQ(finished[n], expected[n]) << "part " << n << " of " << sizes[n] << " bytes";
   }
   EXPECT_EQ(text.PartInProgress(), "in progress");
-}
-
-TEST(BlockText, LongTextsAreEscapedWhole) {
-  // Longer than the slices it is escaped in, with every escaped byte at a slice's edge.
-  std::string bytes;
-  for (size_t n = 0; bytes.size() < 50000; ++n) bytes += std::string(n % 4100, 'x') + "<&\"'>";
-  for (const HtmlEscapes set : {HtmlEscapes::Text, HtmlEscapes::Markup}) {
-    YRBlockText text;
-    text.Append("[");
-    text.AppendEscaped(bytes, set);
-    text.AppendEscaped("", set);
-    EXPECT_EQ(text.FinishPart(), "[" + escape_html(bytes, set));
-  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "parser/support/reoutput.h"
 #include "parser/yrparsemessages.h"
@@ -108,8 +110,19 @@ TEST(ReOutputWriter, EachSpanCarriesItsOwnTitle) {
 }
 
 TEST(ReOutputWriter, DocumentSpansAreEscapedAsTheyAreWritten) {
-  for (const char* text : {"", "plain", "a<b>&c\"'\n<x>\n", "\n\n&amp;", "tail&"}) {
-    SCOPED_TRACE(text);
+  // Long lines are escaped in slices (256 bytes, then 4 KiB each): escaped
+  // bytes and line feeds on both sides of every slice edge, and a text that
+  // ends at one.
+  std::string longLines;
+  for (const size_t edge : {256, 256 + 4096, 256 + 2 * 4096}) {
+    for (size_t length = edge - 2; length <= edge + 2; ++length) {
+      longLines += std::string(length, 'x') + "&<\n";
+    }
+  }
+  longLines += std::string(256 + 4096, 'y');
+  for (const std::string& text : std::vector<std::string>{
+           "", "plain", "a<b>&c\"'\n<x>\n", "\n\n&amp;", "tail&", longLines}) {
+    SCOPED_TRACE(text.substr(0, 20));
     Writer escapedFirst;
     escapedFirst.Span("frimoT", escape_document_text(text), "bad <i>");
     Writer escapedWhileWritten;
