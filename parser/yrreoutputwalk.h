@@ -13,6 +13,7 @@
 #include "parser/yrparsestate.h"
 #include "parser/yrreoutput.h"
 
+class YRCSSBaseclassProperty;
 class YRCSSInspector;
 
 /// Visits the node and its whole subtree in text order (without recursion).
@@ -72,6 +73,14 @@ struct YRReOutputKinds {
   YRKindName valueSet;
 };
 
+/// A property name node and what the table says of it, found once for the
+/// name and again used for its value set.
+struct YRCheckedProperty {
+  const YRDTDElementStruct* node = nullptr;
+  std::string_view name;                            // without the blanks around it
+  const YRCSSBaseclassProperty* checker = nullptr;  // null for a name not in the table
+};
+
 /// What the write pass shares with the CSS checks: the writer, the walk's
 /// state, the document's line table (built on first use) and the shared CSS
 /// inspector.
@@ -98,6 +107,7 @@ class YRReOutputWalk {
   // Buffers kept for every node of the walk.
   std::string spanClass;  // "frimo" and a kind name
   std::string valueText;  // the value of a value set, as the check reads it
+  YRCheckedProperty checkedProperty;  // the property name last looked up
 
  private:
   std::optional<YRLineStarts> lines_;
