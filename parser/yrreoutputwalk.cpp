@@ -38,8 +38,7 @@ void write_node(YRReOutputWalk& walk, YRDTDElementStruct& node) {
   } else if (node.name == kinds.selectors) {
     walk.WriteSpan("frimoCSSSelectorStyle", own);
   } else {
-    walk.spanClass.assign("frimo").append(node.name);
-    walk.WriteSpan(walk.spanClass, own);
+    walk.WriteSpan(walk.SpanClass(node.name), own);
   }
 }
 
@@ -75,6 +74,12 @@ void YRReOutputWalk::ReportProblem(const YRDTDElementStruct& node, std::string_v
 void YRReOutputWalk::ReportProblem(uint32_t position, std::string_view message) {
   if (!lines_) lines_.emplace(text);
   writer.problems.Set(lines_->LineOf(position), message);
+}
+
+std::string_view YRReOutputWalk::SpanClass(const YRKindName& kind) {
+  std::string& cls = spanClasses_[&kind.str()];
+  if (cls.empty()) cls.assign("frimo").append(kind);
+  return cls;
 }
 
 // The shared inspector is read-only: building one per re-output would cost

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "parser/yrdtd.h"
@@ -96,6 +97,8 @@ class YRReOutputWalk {
   void ReportProblem(const YRDTDElementStruct& node, std::string_view message);
   void ReportProblem(uint32_t position, std::string_view message);
   const YRCSSInspector& Inspector();
+  /// "frimo" and the kind name: the class of a kind's span, made once per kind.
+  std::string_view SpanClass(const YRKindName& kind);
 
   const std::string& text;
   YRDTDReOutput& writer;
@@ -105,12 +108,13 @@ class YRReOutputWalk {
   YRDTDElementStruct*& currentProperty;
   const YRReOutputKinds& kinds = YRReOutputKinds::Get();
   // Buffers kept for every node of the walk.
-  std::string spanClass;  // "frimo" and a kind name
   std::string valueText;  // the value of a value set, as the check reads it
   YRCheckedProperty checkedProperty;  // the property name last looked up
 
  private:
   std::optional<YRLineStarts> lines_;
+  // By the address of the kind's shared name; a walk meets a few kinds.
+  std::unordered_map<const std::string*, std::string> spanClasses_;
 };
 
 /// Writes the bytes after the last node of the tree, which no kind read (a
