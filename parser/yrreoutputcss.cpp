@@ -18,15 +18,22 @@ std::string_view trim_css(std::string_view text) { return trim_view(text, kCSSWh
 
 // The name of a property node and its checker; the walk keeps the last one,
 // which its value set asks for again.
-const YRCheckedProperty& checked_property(YRReOutputWalk& walk,
-                                          const YRDTDElementStruct& property) {
+YRCheckedProperty& checked_property(YRReOutputWalk& walk, const YRDTDElementStruct& property) {
   YRCheckedProperty& checked = walk.checkedProperty;
   if (checked.node != &property) {
     checked.node = &property;
     checked.name = trim_css(property.SourceView(walk.text));
     checked.checker = walk.Inspector().Checker(checked.name, false);
+    checked.rejection = nullptr;
   }
   return checked;
+}
+
+const std::string& rejection_message(YRReOutputWalk& walk, YRCheckedProperty& property) {
+  if (property.rejection == nullptr) {
+    property.rejection = &walk.Inspector().RejectionMessage(property.name);
+  }
+  return *property.rejection;
 }
 
 // One word per value: blanks inside a quoted value or a function call are
@@ -76,11 +83,11 @@ bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
 }  // namespace
 
 void write_property(YRReOutputWalk& walk, YRDTDElementStruct& node, std::string_view own) {
-  const YRCheckedProperty& property = checked_property(walk, node);
+  YRCheckedProperty& property = checked_property(walk, node);
   if (property.checker != nullptr) {
     walk.WriteSpan("frimoAttributePropertyStyle", own);
   } else {
-    const std::string& message = walk.Inspector().RejectionMessage(property.name);
+    const std::string& message = rejection_message(walk, property);
     node.errortext.Share(message);
     walk.ReportProblem(node, message);
     walk.WriteSpan("frimoERROR", own, node.errortext);
@@ -96,13 +103,13 @@ void check_value_set(YRReOutputWalk& walk, YRDTDElementStruct& node) {
     writer.valueOk = false;
     return;
   }
-  const YRCheckedProperty& property = checked_property(walk, *walk.currentProperty);
+  YRCheckedProperty& property = checked_property(walk, *walk.currentProperty);
   // Only the value check reads the value text: without one it is not built.
   writer.valueOk = walk.currentProperty->name == walk.kinds.property &&
                    property.checker != nullptr &&
                    property.checker->CheckValue(value_set_text(walk, node));
   if (!writer.valueOk) {
-    walk.ReportProblem(node, walk.Inspector().RejectionMessage(property.name));
+    walk.ReportProblem(node, rejection_message(walk, property));
   }
 }
 

@@ -80,6 +80,7 @@ struct YRCheckedProperty {
   const YRDTDElementStruct* node = nullptr;
   std::string_view name;                            // without the blanks around it
   const YRCSSBaseclassProperty* checker = nullptr;  // null for a name not in the table
+  const std::string* rejection = nullptr;           // its rejection message, once asked for
 };
 
 /// What the write pass shares with the CSS checks: the writer, the walk's
