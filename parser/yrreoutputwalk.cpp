@@ -77,9 +77,11 @@ void YRReOutputWalk::ReportProblem(uint32_t position, std::string_view message) 
 }
 
 std::string_view YRReOutputWalk::SpanClass(const YRKindName& kind) {
-  std::string& cls = spanClasses_[&kind.str()];
-  if (cls.empty()) cls.assign("frimo").append(kind);
-  return cls;
+  for (const KindClass& known : spanClasses_) {
+    if (known.kind == &kind.str()) return known.cls;
+  }
+  spanClasses_.push_back({&kind.str(), "frimo" + kind.str()});
+  return spanClasses_.back().cls;
 }
 
 // The shared inspector is read-only: building one per re-output would cost

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "parser/yrdtd.h"
@@ -114,8 +113,13 @@ class YRReOutputWalk {
 
  private:
   std::optional<YRLineStarts> lines_;
-  // By the address of the kind's shared name; a walk meets a few kinds.
-  std::unordered_map<const std::string*, std::string> spanClasses_;
+  struct KindClass {
+    const std::string* kind;  // the kind's shared name
+    std::string cls;
+  };
+  // In the order first met: a grammar has a few dozen kinds at most, and the
+  // most frequent kind (white space) comes early.
+  std::vector<KindClass> spanClasses_;
 };
 
 /// Writes the bytes after the last node of the tree, which no kind read (a
