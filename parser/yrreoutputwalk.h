@@ -48,6 +48,10 @@ void for_each_node(YRDTDElementStruct* root, Enter enter, Leave leave) {
       YRDTDElementStruct* child = node->children[pending.back().nextChild++];
       if (child == nullptr) continue;
       enter(child);
+      if (child->children.empty()) {
+        leave(child);  // most nodes are leaves: no frame for them
+        continue;
+      }
       pending.push_back({child, 0});
     } else {
       leave(node);
