@@ -5,16 +5,34 @@
 namespace {
 
 /// "-webkit-", "-moz-" or "-o-" anywhere in the name. Custom property names
-/// are made of hyphenated words, so the name is read once, from hyphen to hyphen.
+/// are made of hyphenated words, so the name is read once, from hyphen to
+/// hyphen, and a prefix is compared only where its first letter follows.
 bool has_vendor_prefix(std::string_view name) {
-  static constexpr std::string_view kPrefixes[] = {"-webkit-", "-moz-", "-o-"};
   for (size_t hyphen = name.find('-'); hyphen != std::string_view::npos;
        hyphen = name.find('-', hyphen + 1)) {
-    for (const std::string_view prefix : kPrefixes) {
-      if (name.compare(hyphen, prefix.size(), prefix) == 0) return true;
+    const std::string_view rest = name.substr(hyphen);
+    if (rest.size() < 3) return false;
+    std::string_view prefix;
+    switch (rest[1]) {
+      case 'w': prefix = "-webkit-"; break;
+      case 'm': prefix = "-moz-"; break;
+      case 'o': prefix = "-o-"; break;
+      default: continue;
     }
+    if (rest.substr(0, prefix.size()) == prefix) return true;
   }
   return false;
+}
+
+/// Properties whose checks are not yet complete: a rejection may be wrong.
+constexpr std::string_view kFutureProperties[] = {"animation", "background", "border-top",
+                                                  "box-shadow", "transition"};
+
+bool takes_future_message(std::string_view name) {
+  for (const std::string_view future : kFutureProperties) {
+    if (name == future) return true;
+  }
+  return has_vendor_prefix(name);
 }
 
 }  // namespace
@@ -29,8 +47,7 @@ std::unique_ptr<YRCSSBaseclassProperty> YRCSSPropertyFactory::operator()() const
 
 // The maps key on views into the constant table, so building an inspector
 // copies no text: the re-output builds several per document.
-YRCSSInspector::YRCSSInspector()
-    : futureProperties{"animation", "background", "border-top", "box-shadow", "transition"} {
+YRCSSInspector::YRCSSInspector() {
   for (const YRCSSTableRow& row : cssPropertyRows) {
     properties.emplace(row.name, YRCSSPropertyFactory(this, row.name, row.grammar));
     propertyCheckers.emplace(row.name, nullptr);
@@ -82,8 +99,17 @@ std::string YRCSSInspector::ErrorMessage(const std::string& name, const std::str
 
 std::string_view YRCSSInspector::ErrorMessageView(std::string_view name,
                                                   std::string_view message) const {
-  if (futureProperties.count(name) > 0 || has_vendor_prefix(name)) return kCSSFutureMessage;
-  return message;
+  return takes_future_message(name) ? kCSSFutureMessage : message;
+}
+
+const std::string& YRCSSInspector::RejectionMessage(std::string_view name) const {
+  static const std::string future = kCSSFutureMessage;
+  return takes_future_message(name) ? future : cssCheckFailedText();
+}
+
+const std::string& cssCheckFailedText() {
+  static const std::string failed = kCSSCheckFailedMessage;
+  return failed;
 }
 
 const std::set<std::string>& cssColorNames() {

@@ -19,6 +19,10 @@ inline constexpr char kCSSCheckFailedMessage[] =
 inline constexpr char kCSSFutureMessage[] =
     "the CSS property will be implemented in the future; the expression might be ok.";
 
+/// kCSSCheckFailedMessage as a constant that lives as long as the process,
+/// for texts that refer to it.
+const std::string& cssCheckFailedText();
+
 class YRCSSInspector;
 
 /// Makes a new property object from one table row, tied to its inspector.
@@ -58,6 +62,9 @@ class YRCSSInspector {
   std::string ErrorMessage(const std::string& name, const std::string& message) const;
   /// The same answer without a copy: kCSSFutureMessage or `message` itself.
   std::string_view ErrorMessageView(std::string_view name, std::string_view message) const;
+  /// ErrorMessageView's answer to kCSSCheckFailedMessage as a constant that
+  /// lives as long as the process, for texts that refer to it.
+  const std::string& RejectionMessage(std::string_view name) const;
   /// The shared object that checks values of a property row or (with
   /// `helpersToo`), failing that, of a helper row; null for neither.
   const YRCSSBaseclassProperty* Checker(std::string_view name, bool helpersToo) const;
@@ -72,7 +79,6 @@ class YRCSSInspector {
   FactoryMap helpers;
   CheckerMap propertyCheckers;
   CheckerMap helperCheckers;
-  std::set<std::string, std::less<>> futureProperties;
 };
 
 /// The 140 lower-case CSS colour names; built on first use.

@@ -1,6 +1,8 @@
 #include "foundation/yrmemoryreuse.h"
 
-#ifdef __GLIBC__
+// Included whenever present: __GLIBC__, which the calls below depend on, is
+// defined only once some C library header has been read.
+#if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
 

@@ -12,9 +12,19 @@ YRLineStarts::YRLineStarts(const std::string& text) {
   }
 }
 
-uint32_t YRLineStarts::LineOf(uint32_t position) const {
-  const auto before = std::lower_bound(lineFeeds_.begin(), lineFeeds_.end(), position);
-  return 1 + static_cast<uint32_t>(before - lineFeeds_.begin());
+uint32_t YRLineStarts::LineOf(uint32_t position) {
+  // Every feed before `low` lies before the position.
+  size_t low = lastFeedsBefore_;
+  if (low > 0 && lineFeeds_[low - 1] >= position) low = 0;
+  size_t high = low;
+  for (size_t step = 1; high < lineFeeds_.size() && lineFeeds_[high] < position; step *= 2) {
+    low = high + 1;
+    high = low + step;
+  }
+  high = std::min(high, lineFeeds_.size());
+  const auto before = std::lower_bound(lineFeeds_.begin() + low, lineFeeds_.begin() + high, position);
+  lastFeedsBefore_ = static_cast<size_t>(before - lineFeeds_.begin());
+  return 1 + static_cast<uint32_t>(lastFeedsBefore_);
 }
 
 void YRParseState::Attach(const std::string& text) {

@@ -10,15 +10,19 @@
 #include <string>
 #include <vector>
 
-/// Line numbers of one text by binary search over the positions of its line feeds.
+/// Line numbers of one text from the positions of its line feeds.
 class YRLineStarts {
  public:
   explicit YRLineStarts(const std::string& text);
   /// 1 plus the line feeds before the position (all of them past the end).
-  uint32_t LineOf(uint32_t position) const;
+  /// Positions are mostly asked in text order: the search starts from the
+  /// last answer and widens its steps, so a step forward costs the log of its
+  /// length and a step back the log of the position's line.
+  uint32_t LineOf(uint32_t position);
 
  private:
   std::vector<uint32_t> lineFeeds_;
+  size_t lastFeedsBefore_ = 0;  // line feeds before the last position asked
 };
 
 class YRParseState {

@@ -16,6 +16,43 @@ bool is_blank(std::string_view text) {
 
 std::string_view trim_css(std::string_view text) { return trim_view(text, kCSSWhitespace); }
 
+// The name of a property node and its checker; the walk keeps the last one,
+// which its value set asks for again.
+YRCheckedProperty& checked_property(YRReOutputWalk& walk, const YRDTDElementStruct& property) {
+  YRCheckedProperty& checked = walk.checkedProperty;
+  if (checked.node != &property) {
+    checked.node = &property;
+    checked.name = trim_css(property.SourceView(walk.text));
+    checked.checker = walk.Inspector().Checker(checked.name, false);
+    checked.rejection = nullptr;
+  }
+  return checked;
+}
+
+const std::string& rejection_message(YRReOutputWalk& walk, YRCheckedProperty& property) {
+  if (property.rejection == nullptr) {
+    property.rejection = &walk.Inspector().RejectionMessage(property.name);
+  }
+  return *property.rejection;
+}
+
+// One word per value: blanks inside a quoted value or a function call are
+// encoded, so the check splits the values where the grammar did.
+std::string& value_set_text(YRReOutputWalk& walk, const YRDTDElementStruct& valueSet) {
+  std::string& value = walk.valueText;
+  value.clear();
+  for (const YRDTDElementStruct* child : valueSet.children) {
+    if (child == nullptr) continue;
+    if (child->name == walk.kinds.value) {
+      value += ' ';
+      append_encoded_spaces(value, trim_css(child->SourceView(walk.text)));
+    } else if (child->name == walk.kinds.valueOr) {
+      value += ',';
+    }
+  }
+  return value;
+}
+
 // One declaration of a style attribute; false when it was rejected.
 bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
                        std::string_view declaration) {
@@ -34,8 +71,8 @@ bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
       return true;
     }
   }
-  const std::string_view message = walk.Inspector().ErrorMessageView(name, kCSSCheckFailedMessage);
-  node.errortext = std::string(message);
+  const std::string& message = walk.Inspector().RejectionMessage(name);
+  node.errortext.Share(message);
   walk.WriteSpan("frimoERROR", declaration, node.errortext);
   // Every rejected declaration of the attribute shares its key: the last one's message stays.
   walk.ReportProblem(node, message);
@@ -46,13 +83,12 @@ bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
 }  // namespace
 
 void write_property(YRReOutputWalk& walk, YRDTDElementStruct& node, std::string_view own) {
-  const std::string_view name = trim_css(own);
-  if (walk.Inspector().HasProperty(name)) {
+  YRCheckedProperty& property = checked_property(walk, node);
+  if (property.checker != nullptr) {
     walk.WriteSpan("frimoAttributePropertyStyle", own);
   } else {
-    const std::string_view message =
-        walk.Inspector().ErrorMessageView(name, kCSSCheckFailedMessage);
-    node.errortext = std::string(message);
+    const std::string& message = rejection_message(walk, property);
+    node.errortext.Share(message);
     walk.ReportProblem(node, message);
     walk.WriteSpan("frimoERROR", own, node.errortext);
   }
@@ -60,19 +96,6 @@ void write_property(YRReOutputWalk& walk, YRDTDElementStruct& node, std::string_
 }
 
 void check_value_set(YRReOutputWalk& walk, YRDTDElementStruct& node) {
-  // One word per value: blanks inside a quoted value or a function call are
-  // encoded, so the check splits the values where the grammar did.
-  std::string& value = walk.valueText;
-  value.clear();
-  for (const YRDTDElementStruct* child : node.children) {
-    if (child == nullptr) continue;
-    if (child->name == walk.kinds.value) {
-      value += ' ';
-      append_encoded_spaces(value, trim_css(child->SourceView(walk.text)));
-    } else if (child->name == walk.kinds.valueOr) {
-      value += ',';
-    }
-  }
   YRDTDReOutput& writer = walk.writer;
   // A second value set of one declaration finds the property taken by the first.
   if (walk.currentProperty == nullptr) {
@@ -80,11 +103,13 @@ void check_value_set(YRReOutputWalk& walk, YRDTDElementStruct& node) {
     writer.valueOk = false;
     return;
   }
-  const std::string_view name = trim_css(walk.currentProperty->SourceView(walk.text));
+  YRCheckedProperty& property = checked_property(walk, *walk.currentProperty);
+  // Only the value check reads the value text: without one it is not built.
   writer.valueOk = walk.currentProperty->name == walk.kinds.property &&
-                   walk.Inspector().CheckProperty(name, value);
+                   property.checker != nullptr &&
+                   property.checker->CheckValue(value_set_text(walk, node));
   if (!writer.valueOk) {
-    walk.ReportProblem(node, walk.Inspector().ErrorMessageView(name, kCSSCheckFailedMessage));
+    walk.ReportProblem(node, rejection_message(walk, property));
   }
 }
 
@@ -93,7 +118,7 @@ void write_value(YRReOutputWalk& walk, YRDTDElementStruct& node, std::string_vie
     walk.WriteSpan("frimoAttributeValueStyle", own);
   } else {
     // The value set's check made the problem entry.
-    node.errortext = kCSSCheckFailedMessage;
+    node.errortext.Share(cssCheckFailedText());
     walk.WriteSpan("frimoERROR", own, node.errortext);
   }
   walk.currentProperty = nullptr;

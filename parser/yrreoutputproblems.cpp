@@ -25,12 +25,14 @@ uint32_t YRReOutputProblems::MessageIndex(std::string_view message) {
   // A re-output gives two or three different texts: the last few are looked
   // at, and a text that is not among them is stored again, so any number of
   // different texts costs linear time.
+  // Problems in a row mostly share one: the last text given is tried first.
+  if (!messages_.empty() && messages_[lastMessage_] == message) return lastMessage_;
   const size_t lookedAt = std::min<size_t>(messages_.size(), kMessagesLookedAt);
   for (size_t i = messages_.size(); i-- > messages_.size() - lookedAt;) {
-    if (messages_[i] == message) return static_cast<uint32_t>(i);
+    if (messages_[i] == message) return lastMessage_ = static_cast<uint32_t>(i);
   }
   messages_.emplace_back(message);
-  return static_cast<uint32_t>(messages_.size() - 1);
+  return lastMessage_ = static_cast<uint32_t>(messages_.size() - 1);
 }
 
 void YRReOutputProblems::Set(uint32_t line, std::string_view message) {

@@ -71,4 +71,5 @@ class YRReOutputProblems {
   mutable std::vector<Entry> entries_;  // in the order given until read
   mutable bool ordered_ = true;
   std::deque<std::string> messages_;    // each text once; a deque keeps them in place
+  uint32_t lastMessage_ = 0;            // index of the text last given
 };

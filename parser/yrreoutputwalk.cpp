@@ -38,8 +38,7 @@ void write_node(YRReOutputWalk& walk, YRDTDElementStruct& node) {
   } else if (node.name == kinds.selectors) {
     walk.WriteSpan("frimoCSSSelectorStyle", own);
   } else {
-    walk.spanClass.assign("frimo").append(node.name);
-    walk.WriteSpan(walk.spanClass, own);
+    walk.WriteSpan(walk.SpanClass(node.name), own);
   }
 }
 
@@ -75,6 +74,14 @@ void YRReOutputWalk::ReportProblem(const YRDTDElementStruct& node, std::string_v
 void YRReOutputWalk::ReportProblem(uint32_t position, std::string_view message) {
   if (!lines_) lines_.emplace(text);
   writer.problems.Set(lines_->LineOf(position), message);
+}
+
+std::string_view YRReOutputWalk::SpanClass(const YRKindName& kind) {
+  for (const KindClass& known : spanClasses_) {
+    if (known.kind == &kind.str()) return known.cls;
+  }
+  spanClasses_.push_back({&kind.str(), "frimo" + kind.str()});
+  return spanClasses_.back().cls;
 }
 
 // The shared inspector is read-only: building one per re-output would cost

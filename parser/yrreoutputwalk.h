@@ -13,6 +13,7 @@
 #include "parser/yrparsestate.h"
 #include "parser/yrreoutput.h"
 
+class YRCSSBaseclassProperty;
 class YRCSSInspector;
 
 /// Visits the node and its whole subtree in text order (without recursion).
@@ -47,6 +48,10 @@ void for_each_node(YRDTDElementStruct* root, Enter enter, Leave leave) {
       YRDTDElementStruct* child = node->children[pending.back().nextChild++];
       if (child == nullptr) continue;
       enter(child);
+      if (child->children.empty()) {
+        leave(child);  // most nodes are leaves: no frame for them
+        continue;
+      }
       pending.push_back({child, 0});
     } else {
       leave(node);
@@ -72,6 +77,15 @@ struct YRReOutputKinds {
   YRKindName valueSet;
 };
 
+/// A property name node and what the table says of it, found once for the
+/// name and again used for its value set.
+struct YRCheckedProperty {
+  const YRDTDElementStruct* node = nullptr;
+  std::string_view name;                            // without the blanks around it
+  const YRCSSBaseclassProperty* checker = nullptr;  // null for a name not in the table
+  const std::string* rejection = nullptr;           // its rejection message, once asked for
+};
+
 /// What the write pass shares with the CSS checks: the writer, the walk's
 /// state, the document's line table (built on first use) and the shared CSS
 /// inspector.
@@ -87,6 +101,8 @@ class YRReOutputWalk {
   void ReportProblem(const YRDTDElementStruct& node, std::string_view message);
   void ReportProblem(uint32_t position, std::string_view message);
   const YRCSSInspector& Inspector();
+  /// "frimo" and the kind name: the class of a kind's span, made once per kind.
+  std::string_view SpanClass(const YRKindName& kind);
 
   const std::string& text;
   YRDTDReOutput& writer;
@@ -96,11 +112,18 @@ class YRReOutputWalk {
   YRDTDElementStruct*& currentProperty;
   const YRReOutputKinds& kinds = YRReOutputKinds::Get();
   // Buffers kept for every node of the walk.
-  std::string spanClass;  // "frimo" and a kind name
   std::string valueText;  // the value of a value set, as the check reads it
+  YRCheckedProperty checkedProperty;  // the property name last looked up
 
  private:
   std::optional<YRLineStarts> lines_;
+  struct KindClass {
+    const std::string* kind;  // the kind's shared name
+    std::string cls;
+  };
+  // In the order first met: a grammar has a few dozen kinds at most, and the
+  // most frequent kind (white space) comes early.
+  std::vector<KindClass> spanClasses_;
 };
 
 /// Writes the bytes after the last node of the tree, which no kind read (a

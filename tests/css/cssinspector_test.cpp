@@ -53,13 +53,17 @@ TEST(CSSInspector, ChoosesErrorMessage) {
     SCOPED_TRACE(name);
     EXPECT_EQ(inspector.ErrorMessage(name, kDefaultMessage), kFutureMessage);
     EXPECT_EQ(inspector.ErrorMessageView(name, kDefaultMessage), kFutureMessage);
+    EXPECT_EQ(inspector.RejectionMessage(name), kFutureMessage);
   }
   for (const char* name : {"margin", "border-bottom", "Animation", "moz", "-o", "--bulma-scheme-h",
-                           "-mo-z-", "x-webkit"}) {
+                           "-mo-z-", "x-webkit", "a-webkit", "-wm-", "x-o", "a-mozilla"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(inspector.ErrorMessage(name, kDefaultMessage), kDefaultMessage);
     EXPECT_EQ(inspector.ErrorMessageView(name, kDefaultMessage), kDefaultMessage);
+    EXPECT_EQ(inspector.RejectionMessage(name), kDefaultMessage);
   }
+  // Shared constants: texts that refer to them stay valid.
+  EXPECT_EQ(&inspector.RejectionMessage("margin"), &globalCSSInspector().RejectionMessage("x"));
   EXPECT_EQ(inspector.ErrorMessage("margin", "other"), "other");
   EXPECT_STREQ(kCSSCheckFailedMessage, kDefaultMessage);
 }

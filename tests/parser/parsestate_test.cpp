@@ -23,6 +23,11 @@ TEST(ParseState, LinesAgreeWithCountingLineFeeds) {
     for (uint32_t position = 0; position <= length + 2; ++position) {
       ASSERT_EQ(state.LineOf(text, position), count_lines(text, position)) << position;
     }
+    // The search starts from the last answer: any order must give the same lines.
+    for (int i = 0; i < 2000; ++i) {
+      const uint32_t position = random() % (length + 3);
+      ASSERT_EQ(state.LineOf(text, position), count_lines(text, position)) << position;
+    }
   }
 }
 

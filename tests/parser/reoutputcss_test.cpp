@@ -53,6 +53,29 @@ TEST(CSSReOutput, VendorPropertiesAreLeftForLater) {
   EXPECT_NE(out.code.find(span("frimoERROR", "-webkit-transition", kFuture)), std::string::npos);
 }
 
+// Guards: a property name is looked up once for its name and its value set;
+// a value set must never be judged by the property before it.
+TEST(CSSReOutput, EachValueSetIsJudgedByItsOwnProperty) {
+  const std::string check = kCSSCheckFailedMessage;
+  const ReOutputResult out = css_reoutput(
+      "a{colr:red}\nb{color:bleu}\nc{-moz-x:1}\nd{color:red}\ne{transition:zzz}\n"
+      "f{colr:1;color:red}\ng{color:red;colr:red}\n");
+  EXPECT_EQ(out.problems, (Problems{{"around line 1", check},
+                                    {"around line 2", check},
+                                    {"around line 3", kFuture},
+                                    {"around line 5", kFuture},
+                                    {"around line 6", check},
+                                    {"around line 7", check}}));
+  EXPECT_NE(out.code.find(span("frimoERROR", "1", check) + span("frimovalueterminator", ";") +
+                          span("frimoAttributePropertyStyle", "color") +
+                          span("frimopropertyassign", ":") +
+                          span("frimoAttributeValueStyle", "red")),
+            std::string::npos);
+  EXPECT_NE(out.code.find(span("frimoAttributeValueStyle", "red") +
+                          span("frimovalueterminator", ";") + span("frimoERROR", "colr", check)),
+            std::string::npos);
+}
+
 TEST(CSSReOutput, ProblemsAreKeyedByLineAsText) {
   std::string text;
   for (int line = 1; line < 9; ++line) text += "a{color:red}\n";
