@@ -37,7 +37,9 @@ YRDTDElementStruct::YRDTDElementStruct() : createRTObject(NoResultObject) {}
 
 YRXMLComplexElement* YRDTDElementStruct::NoResultObject(std::string&) { return nullptr; }
 
-YRDTDElementStruct::~YRDTDElementStruct() { delete_trees<YRDTDElementStruct>(children); }
+YRDTDElementStruct::~YRDTDElementStruct() {
+  delete_trees<YRDTDElementStruct, yrnodeslabs::ReleaseRun>(children);
+}
 
 std::string YRDTDElementStruct::SourceText(const std::string& text) const {
   return source_span(text, posstart, posend);
