@@ -26,6 +26,8 @@ class Cycle {
   }
   bool Try(YRDTDElement* kind) { return kind->Parse(text_, node_, stack_) != nullptr; }
   uint32_t Position() const { return node_->current; }
+  /// The byte at the position, or 0 past the end.
+  char Byte() const { return Position() < text_.size() ? text_[Position()] : '\0'; }
   uint32_t Start() const { return node_->posstart; }
   uint32_t LineOf(uint32_t position) { return stack_.state.LineOf(text_, position); }
   const std::string& Text() const { return text_; }
@@ -80,8 +82,10 @@ class OpenRuleSet {
 };
 
 // The first bytes of a mark ("<!--", "-->"), a comment ("/*") and a blank run.
+constexpr bool may_begin_mark(char byte) { return byte == '<' || byte == '-'; }
+constexpr bool may_begin_comment(char byte) { return byte == '/'; }
 constexpr bool may_begin_whitespace(char byte) {
-  return yrmarkup::IsWhitespace(byte) || byte == '<' || byte == '-' || byte == '/';
+  return yrmarkup::IsWhitespace(byte) || may_begin_mark(byte) || may_begin_comment(byte);
 }
 
 [[noreturn]] void throw_at(const std::string& message, uint32_t position) {
@@ -118,11 +122,12 @@ YRDTDElementStruct* YRDTDElement_WhitespaceCSS::Parse(const std::string& text,
   if (!mayBegin(current != nullptr ? current->current : 0)) return nullptr;
   return parse_container(*this, text, current, stack, [&mayBegin](Cycle& cycle) {
     const auto [marks, comment, blanks] = cycle.Kinds(kWhitespaceKinds);
+    // A kind is tried only where it can begin: most runs are blanks alone.
     bool matched;
     do {
-      matched = cycle.Try(marks);
-      matched = cycle.Try(comment) || matched;
-      matched = cycle.Try(blanks) || matched;
+      matched = may_begin_mark(cycle.Byte()) && cycle.Try(marks);
+      matched = (may_begin_comment(cycle.Byte()) && cycle.Try(comment)) || matched;
+      matched = (yrmarkup::IsWhitespace(cycle.Byte()) && cycle.Try(blanks)) || matched;
     } while (matched && mayBegin(cycle.Position()));
   });
 }
