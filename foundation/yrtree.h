@@ -15,6 +15,7 @@
 /// while it deletes.
 template <class Node, class Scope = std::nullptr_t, class List>
 void delete_trees(List& roots) {
+  if (roots.empty()) return;  // most nodes are leaves
   thread_local std::vector<Node*>* running = nullptr;
   if (running != nullptr) {
     running->insert(running->end(), roots.rbegin(), roots.rend());
