@@ -149,7 +149,8 @@ YRDTDElementStruct* YRDTDElement_ValueSetCSS::Parse(const std::string& text,
       cycle.TryWhitespace(whitespace);
       matched = cycle.Try(value);
       cycle.TryWhitespace(whitespace);
-      matched = cycle.Try(comma) || matched;
+      // The comma kind matches a comma alone: elsewhere it is not called.
+      matched = (cycle.Byte() == ',' && cycle.Try(comma)) || matched;
       cycle.TryWhitespace(whitespace);
     } while (matched);
   });
