@@ -211,11 +211,9 @@ void GrammarStack::KeepSpare(std::unique_ptr<YRDTDElementStruct> node) {
   if (asNew) spare_ = std::move(node);
 }
 
-YRDTDElement* const* GrammarStack::KindsOf(const YRDTD& grammar, const std::string_view* names,
-                                           std::size_t count) {
-  for (const FoundKinds& list : foundKinds_) {
-    if (list.grammar == &grammar && list.names == names) return list.kinds.data();
-  }
+YRDTDElement* const* GrammarStack::LookUpKinds(const YRDTD& grammar,
+                                               const std::string_view* names,
+                                               std::size_t count) {
   std::vector<YRDTDElement*> kinds;
   for (std::size_t i = 0; i < count; ++i) kinds.push_back(grammar.Kind(names[i]));
   foundKinds_.push_back(FoundKinds{&grammar, names, std::move(kinds)});
