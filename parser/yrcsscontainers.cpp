@@ -13,6 +13,13 @@
 
 namespace {
 
+// The first bytes of a mark ("<!--", "-->"), a comment ("/*") and a blank run.
+constexpr bool may_begin_mark(char byte) { return byte == '<' || byte == '-'; }
+constexpr bool may_begin_comment(char byte) { return byte == '/'; }
+constexpr bool may_begin_whitespace(char byte) {
+  return yrmarkup::IsWhitespace(byte) || may_begin_mark(byte) || may_begin_comment(byte);
+}
+
 // Calls kinds of the container's own grammar with the container node as the
 // current node; a kind that matches consumes text below it.
 class Cycle {
@@ -25,7 +32,14 @@ class Cycle {
     return stack_.KindsOf(*node_->dtd, names);
   }
   bool Try(YRDTDElement* kind) { return kind->Parse(text_, node_, stack_) != nullptr; }
+  /// Try for the whitespace container, which is tried before almost every
+  /// token: where none of its kinds can begin it is not called at all.
+  bool TryWhitespace(YRDTDElement* whitespace) {
+    return may_begin_whitespace(Byte()) && Try(whitespace);
+  }
   uint32_t Position() const { return node_->current; }
+  /// The byte at the position, or 0 past the end.
+  char Byte() const { return Position() < text_.size() ? text_[Position()] : '\0'; }
   uint32_t Start() const { return node_->posstart; }
   uint32_t LineOf(uint32_t position) { return stack_.state.LineOf(text_, position); }
   const std::string& Text() const { return text_; }
@@ -79,11 +93,6 @@ class OpenRuleSet {
   int32_t& depth_;
 };
 
-// The first bytes of a mark ("<!--", "-->"), a comment ("/*") and a blank run.
-constexpr bool may_begin_whitespace(char byte) {
-  return yrmarkup::IsWhitespace(byte) || byte == '<' || byte == '-' || byte == '/';
-}
-
 [[noreturn]] void throw_at(const std::string& message, uint32_t position) {
   throw YRException1I(message, static_cast<int32_t>(position), __LINE__, "yrcsscontainers");
 }
@@ -98,7 +107,7 @@ YRDTDElementStruct* YRDTDElement_DocumentCSS::Parse(const std::string& text,
   return parse_container(*this, text, current, stack, [](Cycle& cycle) {
     const auto [whitespace, ruleSet] = cycle.Kinds(kDocumentKinds);
     while (true) {
-      const bool blank = cycle.Try(whitespace);
+      const bool blank = cycle.TryWhitespace(whitespace);
       if (!cycle.Try(ruleSet) && !blank) break;
     }
   });
@@ -118,11 +127,12 @@ YRDTDElementStruct* YRDTDElement_WhitespaceCSS::Parse(const std::string& text,
   if (!mayBegin(current != nullptr ? current->current : 0)) return nullptr;
   return parse_container(*this, text, current, stack, [&mayBegin](Cycle& cycle) {
     const auto [marks, comment, blanks] = cycle.Kinds(kWhitespaceKinds);
+    // A kind is tried only where it can begin: most runs are blanks alone.
     bool matched;
     do {
-      matched = cycle.Try(marks);
-      matched = cycle.Try(comment) || matched;
-      matched = cycle.Try(blanks) || matched;
+      matched = may_begin_mark(cycle.Byte()) && cycle.Try(marks);
+      matched = (may_begin_comment(cycle.Byte()) && cycle.Try(comment)) || matched;
+      matched = (yrmarkup::IsWhitespace(cycle.Byte()) && cycle.Try(blanks)) || matched;
     } while (matched && mayBegin(cycle.Position()));
   });
 }
@@ -136,11 +146,12 @@ YRDTDElementStruct* YRDTDElement_ValueSetCSS::Parse(const std::string& text,
     const auto [whitespace, value, comma] = cycle.Kinds(kValueSetKinds);
     bool matched;
     do {
-      cycle.Try(whitespace);
+      cycle.TryWhitespace(whitespace);
       matched = cycle.Try(value);
-      cycle.Try(whitespace);
-      matched = cycle.Try(comma) || matched;
-      cycle.Try(whitespace);
+      cycle.TryWhitespace(whitespace);
+      // The comma kind matches a comma alone: elsewhere it is not called.
+      matched = (cycle.Byte() == ',' && cycle.Try(comma)) || matched;
+      cycle.TryWhitespace(whitespace);
     } while (matched);
   });
 }
@@ -155,16 +166,16 @@ YRDTDElementStruct* YRDTDElement_DefinitionsCSS::Parse(const std::string& text,
     const auto [whitespace, property, assign, values, terminator] =
         cycle.Kinds(kDefinitionsKinds);
     while (true) {
-      const bool blank = cycle.Try(whitespace);
+      const bool blank = cycle.TryWhitespace(whitespace);
       if (!cycle.Try(property)) {
         if (blank) continue;
         break;
       }
-      cycle.Try(whitespace);
+      cycle.TryWhitespace(whitespace);
       if (!cycle.Try(assign)) {
         throw YRException("CSS property must be proceed by :", __LINE__, "yrcsscontainers");
       }
-      cycle.Try(whitespace);
+      cycle.TryWhitespace(whitespace);
       // Value sets until one is terminated.
       do {
         const uint32_t tried = cycle.Position();
@@ -188,10 +199,10 @@ YRDTDElementStruct* YRDTDElement_AtSelectorsCSS::Parse(const std::string& text,
     const auto [whitespace, selectors, open, nested, definitions, close] =
         cycle.Kinds(kRuleSetKinds);
     while (true) {
-      const bool before = cycle.Try(whitespace);
+      const bool before = cycle.TryWhitespace(whitespace);
       const uint32_t ruleStart = cycle.Position();
       if (!cycle.Try(selectors)) {
-        const bool after = cycle.Try(whitespace);
+        const bool after = cycle.TryWhitespace(whitespace);
         if (before || after) continue;
         break;
       }
@@ -201,7 +212,7 @@ YRDTDElementStruct* YRDTDElement_AtSelectorsCSS::Parse(const std::string& text,
                      ", CSS selectors must be proceeded by {",
                  cycle.Start());
       }
-      cycle.Try(whitespace);
+      cycle.TryWhitespace(whitespace);
       if (!cycle.Try(nested)) cycle.Try(definitions);  // an empty block matches neither
       if (!cycle.Try(close)) {
         const uint32_t at = cycle.Position();
@@ -210,7 +221,7 @@ YRDTDElementStruct* YRDTDElement_AtSelectorsCSS::Parse(const std::string& text,
                      "  " + std::to_string(at),
                  cycle.Start());
       }
-      cycle.Try(whitespace);
+      cycle.TryWhitespace(whitespace);
     }
   });
 }

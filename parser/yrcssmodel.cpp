@@ -69,8 +69,9 @@ YRCSSElement* YRDTDElement_DocumentCSS::AddToCSSModel(const std::string& text,
 YRCSSElement* YRDTDElement_WhitespaceCSS::AddToCSSModel(const std::string& text,
                                                         YRDTDElementStruct* node,
                                                         YRCSSElement* target) {
+  const CSSKindNames& names = css_kind_names();
   for (YRDTDElementStruct* child : node->children) {
-    if (child->name == css_kind_names().comment) add_to_css_model(text, child, target);
+    if (child->name == names.comment) add_to_css_model(text, child, target);
   }
   return nullptr;
 }
@@ -90,19 +91,20 @@ YRCSSElement* YRDTDElement_AtSelectorsCSS::AddToCSSModel(const std::string& text
                                                          YRDTDElementStruct* node,
                                                          YRCSSElement* target) {
   YRCSSElement* rule = nullptr;
+  const CSSKindNames& names = css_kind_names();
   for (YRDTDElementStruct* child : node->children) {
     const YRKindName& kind = child->name;
-    if (kind == css_kind_names().selectors) {
+    if (kind == names.selectors) {
       rule = target->Add(add_to_css_model(text, child, target));
-    } else if (kind == css_kind_names().ruleSet) {
+    } else if (kind == names.ruleSet) {
       add_to_css_model(text, child, rule != nullptr ? rule : target);
       rule = nullptr;
-    } else if (kind == css_kind_names().definitions) {
+    } else if (kind == names.definitions) {
       if (rule != nullptr) add_to_css_model(text, child, rule);
       rule = nullptr;
-    } else if (kind == css_kind_names().whitespace) {
+    } else if (kind == names.whitespace) {
       add_to_css_model(text, child, rule != nullptr ? rule : target);
-    } else if (kind == css_kind_names().endDefinition) {
+    } else if (kind == names.endDefinition) {
       rule = nullptr;  // an empty block ends here too
     }
   }
@@ -122,10 +124,11 @@ YRCSSElement* YRDTDElement_DefinitionsCSS::AddToCSSModel(const std::string& text
                                                          YRCSSElement* target) {
   // A property waits for its value set; one that none follows is dropped.
   std::unique_ptr<YRCSSElement> waiting;
+  const CSSKindNames& names = css_kind_names();
   for (YRDTDElementStruct* child : node->children) {
-    if (waiting == nullptr && child->name == css_kind_names().property) {
+    if (waiting == nullptr && child->name == names.property) {
       waiting.reset(add_to_css_model(text, child, target));
-    } else if (waiting != nullptr && child->name == css_kind_names().valueSet) {
+    } else if (waiting != nullptr && child->name == names.valueSet) {
       YRCSSElement* property = target->Add(waiting.release());
       if (property != nullptr) add_to_css_model(text, child, property);
     }
@@ -142,12 +145,13 @@ YRCSSElement* YRDTDElement_ValueSetCSS::AddToCSSModel(const std::string& text,
                                                       YRDTDElementStruct* node,
                                                       YRCSSElement* target) {
   bool afterValue = false;  // values side by side are kept apart by one blank
+  const CSSKindNames& names = css_kind_names();
   for (YRDTDElementStruct* child : node->children) {
-    if (child->name == css_kind_names().value) {
+    if (child->name == names.value) {
       if (afterValue) target->AppendValue(" ");
       add_to_css_model(text, child, target);
       afterValue = true;
-    } else if (child->name == css_kind_names().valueOr) {
+    } else if (child->name == names.valueOr) {
       add_to_css_model(text, child, target);
       afterValue = false;
     }

@@ -37,7 +37,9 @@ YRDTDElementStruct::YRDTDElementStruct() : createRTObject(NoResultObject) {}
 
 YRXMLComplexElement* YRDTDElementStruct::NoResultObject(std::string&) { return nullptr; }
 
-YRDTDElementStruct::~YRDTDElementStruct() { delete_trees<YRDTDElementStruct>(children); }
+YRDTDElementStruct::~YRDTDElementStruct() {
+  delete_trees<YRDTDElementStruct, yrnodeslabs::ReleaseRun>(children);
+}
 
 std::string YRDTDElementStruct::SourceText(const std::string& text) const {
   return source_span(text, posstart, posend);
@@ -209,11 +211,9 @@ void GrammarStack::KeepSpare(std::unique_ptr<YRDTDElementStruct> node) {
   if (asNew) spare_ = std::move(node);
 }
 
-YRDTDElement* const* GrammarStack::KindsOf(const YRDTD& grammar, const std::string_view* names,
-                                           std::size_t count) {
-  for (const FoundKinds& list : foundKinds_) {
-    if (list.grammar == &grammar && list.names == names) return list.kinds.data();
-  }
+YRDTDElement* const* GrammarStack::LookUpKinds(const YRDTD& grammar,
+                                               const std::string_view* names,
+                                               std::size_t count) {
   std::vector<YRDTDElement*> kinds;
   for (std::size_t i = 0; i < count; ++i) kinds.push_back(grammar.Kind(names[i]));
   foundKinds_.push_back(FoundKinds{&grammar, names, std::move(kinds)});

@@ -97,12 +97,19 @@ class GrammarStack : public std::stack<YRDTD*, std::deque<YRDTD*>> {
 
   /// The grammar's kinds under the names, looked up when a parse first asks
   /// for that list in that grammar: containers are tried at almost every
-  /// position. Throws YRException, as YRDTD::Kind, for a name without a kind.
+  /// position, so the search of the kept lists is inline. Throws YRException, as YRDTD::Kind, for a name without a kind.
   template <std::size_t N>
   std::array<YRDTDElement*, N> KindsOf(const YRDTD& grammar,
                                        const std::array<std::string_view, N>& names) {
+    YRDTDElement* const* found = nullptr;
+    for (const FoundKinds& list : foundKinds_) {
+      if (list.grammar == &grammar && list.names == names.data()) {
+        found = list.kinds.data();
+        break;
+      }
+    }
+    if (found == nullptr) found = LookUpKinds(grammar, names.data(), N);
     std::array<YRDTDElement*, N> kinds;
-    YRDTDElement* const* found = KindsOf(grammar, names.data(), N);
     std::copy(found, found + N, kinds.begin());
     return kinds;
   }
@@ -110,8 +117,9 @@ class GrammarStack : public std::stack<YRDTD*, std::deque<YRDTD*>> {
   YRParseState state;
 
  private:
-  YRDTDElement* const* KindsOf(const YRDTD& grammar, const std::string_view* names,
-                               std::size_t count);
+  /// Looks the list up in the grammar and keeps it.
+  YRDTDElement* const* LookUpKinds(const YRDTD& grammar, const std::string_view* names,
+                                   std::size_t count);
 
   // One looked-up list; the names' address tells lists apart.
   struct FoundKinds {

@@ -88,7 +88,8 @@ class YRNodeList {
     return index;
   }
 
-  static constexpr uint32_t kFirstBlock = 4;
+  // Containers of CSS declarations and value sets mostly hold five to eight.
+  static constexpr uint32_t kFirstBlock = 8;
 
   union {
     value_type inPlace_;  // the one child while the capacity is 1

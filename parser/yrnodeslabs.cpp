@@ -89,6 +89,22 @@ class Cursor {
 
 thread_local Cursor cursor;
 
+// Nodes released by this thread inside a ReleaseRun and not yet paid for:
+// `count` of them, all from `slab`.
+struct Unpaid {
+  int runs = 0;
+  Slab* slab = nullptr;
+  std::size_t count = 0;
+
+  void PayAll() noexcept {
+    if (count != 0) Pay(slab, count);
+    slab = nullptr;
+    count = 0;
+  }
+};
+
+thread_local Unpaid unpaid;
+
 }  // namespace
 
 void* Allocate(std::size_t size) { return cursor.Cut(size); }
@@ -98,7 +114,21 @@ void Release(void* node, std::size_t size) noexcept {
   char* header = static_cast<char*>(node) - kHeader;
   Slab* slab = *reinterpret_cast<Slab**>(header);
   YR_POISON(header, kHeader + RoundUp(size));
-  Pay(slab, 1);
+  if (unpaid.runs == 0) {
+    Pay(slab, 1);
+    return;
+  }
+  if (slab != unpaid.slab) {
+    unpaid.PayAll();
+    unpaid.slab = slab;
+  }
+  ++unpaid.count;
+}
+
+ReleaseRun::ReleaseRun() noexcept { ++unpaid.runs; }
+
+ReleaseRun::~ReleaseRun() {
+  if (--unpaid.runs == 0) unpaid.PayAll();
 }
 
 }  // namespace yrnodeslabs

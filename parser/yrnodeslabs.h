@@ -16,4 +16,16 @@ void* Allocate(std::size_t size);
 /// Gives back the room of a node of `size` bytes that Allocate made.
 void Release(void* node, std::size_t size) noexcept;
 
+/// While one lives on a thread, the nodes that thread releases one after
+/// another from the same slab are paid for together when the run ends: a
+/// tree is freed in about the order it was cut, and each payment is an
+/// atomic step. Runs nest; the outermost pays what is left.
+class ReleaseRun {
+ public:
+  ReleaseRun() noexcept;
+  ~ReleaseRun();
+  ReleaseRun(const ReleaseRun&) = delete;
+  ReleaseRun& operator=(const ReleaseRun&) = delete;
+};
+
 }  // namespace yrnodeslabs
