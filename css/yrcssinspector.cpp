@@ -94,11 +94,6 @@ bool YRCSSInspector::CheckProperty(std::string_view name, std::string& value) co
 }
 
 std::string YRCSSInspector::ErrorMessage(const std::string& name, const std::string& message) const {
-  return std::string(ErrorMessageView(name, message));
-}
-
-std::string_view YRCSSInspector::ErrorMessageView(std::string_view name,
-                                                  std::string_view message) const {
   return takes_future_message(name) ? kCSSFutureMessage : message;
 }
 

@@ -60,10 +60,8 @@ class YRCSSInspector {
   /// prefixes; otherwise the message passed in (callers pass
   /// kCSSCheckFailedMessage when they have nothing more specific).
   std::string ErrorMessage(const std::string& name, const std::string& message) const;
-  /// The same answer without a copy: kCSSFutureMessage or `message` itself.
-  std::string_view ErrorMessageView(std::string_view name, std::string_view message) const;
-  /// ErrorMessageView's answer to kCSSCheckFailedMessage as a constant that
-  /// lives as long as the process, for texts that refer to it.
+  /// ErrorMessage's answer to kCSSCheckFailedMessage without a copy, as a
+  /// constant that lives as long as the process, for texts that refer to it.
   const std::string& RejectionMessage(std::string_view name) const;
   /// The shared object that checks values of a property row or (with
   /// `helpersToo`), failing that, of a helper row; null for neither.

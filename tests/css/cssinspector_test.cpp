@@ -52,14 +52,12 @@ TEST(CSSInspector, ChoosesErrorMessage) {
                            "a--moz-b", "--x-y-webkit-z", "--x-o-"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(inspector.ErrorMessage(name, kDefaultMessage), kFutureMessage);
-    EXPECT_EQ(inspector.ErrorMessageView(name, kDefaultMessage), kFutureMessage);
     EXPECT_EQ(inspector.RejectionMessage(name), kFutureMessage);
   }
   for (const char* name : {"margin", "border-bottom", "Animation", "moz", "-o", "--bulma-scheme-h",
                            "-mo-z-", "x-webkit", "a-webkit", "-wm-", "x-o", "a-mozilla"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(inspector.ErrorMessage(name, kDefaultMessage), kDefaultMessage);
-    EXPECT_EQ(inspector.ErrorMessageView(name, kDefaultMessage), kDefaultMessage);
     EXPECT_EQ(inspector.RejectionMessage(name), kDefaultMessage);
   }
   // Shared constants: texts that refer to them stay valid.
