@@ -1,13 +1,12 @@
 // The CSS leaves: each matches one piece of text at the current position and
 // adds it as a leaf below the node it was given. Most look for the first of a
 // few bytes and match only when that is the byte they end at.
-#include <functional>
-
 #include "parser/yrcsskinds.h"
 #include "parser/yrmarkupbytes.h"
 #include "parser/yrworknode.h"
 
 using yrmarkup::ByteSet;
+using yrmarkup::FindFirst;
 using yrmarkup::StartsAt;
 
 namespace {
@@ -22,16 +21,10 @@ constexpr ByteSet kStartDefinitionStop("{:;}<");
 constexpr ByteSet kAssignStop(":};{<");
 constexpr ByteSet kEndElementStop("};:{<");
 
-// The first of the bytes at or after p, or no match. The set goes on by
-// reference: FindFirst takes its test by value, and a set is 256 bytes.
-size_t first_of(const std::string& text, size_t p, const ByteSet& bytes) {
-  return yrmarkup::FindFirst(text, p, std::cref(bytes));
-}
-
 // The end of a leaf that runs from p through the first of the bytes, when
 // that first one is `last`; no match otherwise.
 size_t through_first_of(const std::string& text, size_t p, const ByteSet& bytes, char last) {
-  const size_t at = first_of(text, p, bytes);
+  const size_t at = FindFirst(text, p, bytes);
   return at != kNoMatch && text[at] == last ? at + 1 : kNoMatch;
 }
 
@@ -86,7 +79,7 @@ YRDTDElementStruct* YRDTDElement_SelectorsCSS::Parse(const std::string& text,
   YRWorkNode node(*this, current, stack, 0);
   const size_t p = node->current;
   if (p >= text.size()) return nullptr;
-  const size_t brace = first_of(text, p, kSelectorsEnd);
+  const size_t brace = FindFirst(text, p, kSelectorsEnd);
   if (brace == kNoMatch || brace == p || text[brace] != '{') return nullptr;
   return node.AddLeaf(brace);
 }
@@ -122,7 +115,7 @@ YRDTDElementStruct* YRDTDElement_PropertyCSS::Parse(const std::string& text,
   YRWorkNode node(*this, current, stack, 0);
   const size_t p = node->current;
   if (p >= text.size()) return nullptr;
-  const size_t colon = first_of(text, p, kPropertyEnd);
+  const size_t colon = FindFirst(text, p, kPropertyEnd);
   if (colon == kNoMatch || text[colon] != ':') return nullptr;
   return node.AddLeaf(colon);  // up to the ":", which may be at p
 }
@@ -146,7 +139,7 @@ YRDTDElementStruct* YRDTDElement_ValueCSS::Parse(const std::string& text,
   YRWorkNode node(*this, current, stack, 0);
   const size_t p = node->current;
   if (p >= text.size()) return nullptr;
-  const size_t q = first_of(text, p, kValueStop);
+  const size_t q = FindFirst(text, p, kValueStop);
   if (q == kNoMatch) return nullptr;  // a value must end before the text does
   const char stop = text[q];
   const bool quote = stop == '"' || stop == '\'';

@@ -97,7 +97,8 @@ class GrammarStack : public std::stack<YRDTD*, std::deque<YRDTD*>> {
 
   /// The grammar's kinds under the names, looked up when a parse first asks
   /// for that list in that grammar: containers are tried at almost every
-  /// position, so the search of the kept lists is inline. Throws YRException, as YRDTD::Kind, for a name without a kind.
+  /// position, so the search of the kept lists is inline. Throws
+  /// YRException, as YRDTD::Kind, for a name without a kind.
   template <std::size_t N>
   std::array<YRDTDElement*, N> KindsOf(const YRDTD& grammar,
                                        const std::array<std::string_view, N>& names) {

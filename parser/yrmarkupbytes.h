@@ -31,8 +31,9 @@ constexpr bool EndsTagName(char byte) {
 }
 
 /// The first position at or after `from` whose byte satisfies the test, or npos.
+/// Tests go by reference: a ByteSet is a 256-byte table.
 template <typename Test>
-size_t FindFirst(const std::string& text, size_t from, Test test) {
+size_t FindFirst(const std::string& text, size_t from, const Test& test) {
   for (size_t at = from; at < text.size(); ++at) {
     if (test(text[at])) return at;
   }
@@ -54,14 +55,14 @@ class ByteSet {
 
 /// The first position at or after `from` whose byte fails the test, or npos.
 template <typename Test>
-size_t FindFirstNot(const std::string& text, size_t from, Test test) {
+size_t FindFirstNot(const std::string& text, size_t from, const Test& test) {
   return FindFirst(text, from, [&test](char byte) { return !test(byte); });
 }
 
 /// End of the run of bytes passing the test that starts at p: one past the
 /// text when it runs to its end; npos when the byte at p fails the test.
 template <typename Test>
-size_t RunEnd(const std::string& text, size_t p, Test test) {
+size_t RunEnd(const std::string& text, size_t p, const Test& test) {
   if (p >= text.size() || !test(text[p])) return std::string::npos;
   const size_t end = FindFirstNot(text, p, test);
   return end == std::string::npos ? text.size() + 1 : end;
@@ -71,7 +72,7 @@ size_t RunEnd(const std::string& text, size_t p, Test test) {
 /// `ends` accepts: one past the text when none follows; npos when there is
 /// no token at p.
 template <typename Ends>
-size_t TokenEnd(const std::string& text, size_t p, Ends ends) {
+size_t TokenEnd(const std::string& text, size_t p, const Ends& ends) {
   return RunEnd(text, p, [&ends](char byte) { return !ends(byte); });
 }
 
