@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "css/yrcssinspector.h"
 #include "css/yrcssproperty.h"
@@ -120,42 +121,47 @@ YRStringList first_tokens(const std::string& text, std::size_t limit) {
   return tokens;
 }
 
-// Both removals copy what they keep in one pass: erasing inside the search
-// loop moved the rest of the text once per match (2 s for a 1.5 MiB value).
-// A search resumes where the removed piece ended, so pieces that only meet
-// once their neighbour is gone are kept, as before. Most values hold neither
-// piece: they are left as they are, without a copy.
+// Both removals move what they keep in one pass over the text: erasing inside
+// the search loop moved the rest of the text once per match (2 s for a 1.5 MiB
+// value). A search resumes where the removed piece ended and reads only bytes
+// not yet moved, so pieces that only meet once their neighbour is gone are
+// kept, as before. Done in place: a value keeps its buffer.
+
+/// Removes the pieces `find_piece(text, from)` gives as {begin, end} until it
+/// gives npos as begin.
+template <typename FindPiece>
+void erase_pieces(std::string& text, FindPiece find_piece) {
+  std::size_t kept = 0;  // the text kept so far ends here
+  std::size_t from = 0;  // the next search starts here
+  for (;;) {
+    const auto [begin, end] = find_piece(text, from);
+    if (begin == std::string::npos) break;
+    std::copy(text.begin() + from, text.begin() + begin, text.begin() + kept);
+    kept += begin - from;
+    from = end;
+  }
+  if (from == 0) return;  // nothing removed
+  std::copy(text.begin() + from, text.end(), text.begin() + kept);
+  text.resize(kept + (text.size() - from));
+}
+
+using Piece = std::pair<std::size_t, std::size_t>;
 
 void strip_comments(std::string& text) {
-  if (text.find("/*") == std::string::npos) return;
-  std::string kept;
-  kept.reserve(text.size());
-  std::string::size_type from = 0;
-  for (;;) {
-    const std::string::size_type open = text.find("/*", from);
-    if (open == std::string::npos) break;
-    const std::string::size_type close = text.find("*/", open + 2);
-    if (close == std::string::npos) break;
-    kept.append(text, from, open - from);
-    from = close + 2;
-  }
-  kept.append(text, from, std::string::npos);
-  text.swap(kept);
+  erase_pieces(text, [](const std::string& in, std::size_t from) {
+    const std::size_t open = in.find("/*", from);
+    const std::size_t close = open == std::string::npos ? open : in.find("*/", open + 2);
+    // An unterminated comment and everything after it stay.
+    return close == std::string::npos ? Piece{std::string::npos, 0} : Piece{open, close + 2};
+  });
 }
 
 void strip_important(std::string& text) {
   constexpr std::string_view important = "!important";
-  if (text.find(important) == std::string::npos) return;
-  std::string kept;
-  kept.reserve(text.size());
-  std::string::size_type from = 0;
-  for (std::string::size_type at = text.find(important); at != std::string::npos;
-       at = text.find(important, from)) {
-    kept.append(text, from, at - from);
-    from = at + important.size();
-  }
-  kept.append(text, from, std::string::npos);
-  text.swap(kept);
+  erase_pieces(text, [important](const std::string& in, std::size_t from) {
+    const std::size_t at = in.find(important, from);
+    return Piece{at, at + important.size()};
+  });
 }
 
 }  // namespace
