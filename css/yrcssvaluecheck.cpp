@@ -211,9 +211,9 @@ bool YRCSSBaseclassProperty::CheckValue(std::string& text) const {
   text.erase(last + 1);
   text.erase(0, text.find_first_not_of(' '));
 
-  const std::size_t tokenCount = count_pieces(text, ' ');
-  if (tokenCount <= 1) return _check_one_token(text);
-  return _check_several_tokens(text, tokenCount);
+  // Most values are one token: they are not counted through.
+  if (text.find(' ') == std::string::npos) return _check_one_token(text);
+  return _check_several_tokens(text);
 }
 
 bool YRCSSBaseclassProperty::_check_one_token(const std::string& token) const {
@@ -286,12 +286,18 @@ bool YRCSSBaseclassProperty::_check_timing_function(const std::string& token) co
   return true;
 }
 
-bool YRCSSBaseclassProperty::_check_several_tokens(const std::string& text,
-                                                   std::size_t tokenCount) const {
+bool YRCSSBaseclassProperty::_check_several_tokens(const std::string& text) const {
   if (kinds.empty()) return false;
+  // Counted for the kinds that ask: the others do not read a long value
+  // through. The value has two tokens at least, so 0 is "not yet counted".
+  std::size_t tokenCount = 0;
+  auto token_count = [&] {
+    if (tokenCount == 0) tokenCount = count_pieces(text, ' ');
+    return tokenCount;
+  };
   auto all_tokens = [&](const std::set<std::string>& units) {
-    if (tokenCount > 4) return false;
-    for (const auto& token : first_tokens(text, tokenCount))
+    if (token_count() > 4) return false;
+    for (const auto& token : first_tokens(text, token_count()))
       if (!TokenNumber(token).WithUnit(units, true)) return false;
     return true;
   };
@@ -311,7 +317,7 @@ bool YRCSSBaseclassProperty::_check_several_tokens(const std::string& text,
         hasComposite = true;
         break;
       case YR_CSS_KIND_FONT_LIST:
-        accepted = count_pieces(text, ',') == tokenCount;
+        accepted = count_pieces(text, ',') == token_count();
         break;
       default:
         break;
