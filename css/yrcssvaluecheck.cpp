@@ -57,14 +57,14 @@ class TokenNumber {
   bool _converts() {
     if (!_read) {
       _read = true;
-      _number = number_unit(_token, _unit);
+      _isNumber = number_unit(_token, _unit);
     }
-    return _number;
+    return _isNumber;
   }
 
   const std::string& _token;
   bool _read = false;
-  bool _number = false;
+  bool _isNumber = false;
   std::string_view _unit;
 };
 
@@ -160,7 +160,7 @@ void strip_important(std::string& text) {
   constexpr std::string_view important = "!important";
   erase_pieces(text, [important](const std::string& in, std::size_t from) {
     const std::size_t at = in.find(important, from);
-    return Piece{at, at + important.size()};
+    return at == std::string::npos ? Piece{at, 0} : Piece{at, at + important.size()};
   });
 }
 
