@@ -1,25 +1,27 @@
 #include "css/yrcssinspector.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "css/yrcsstable.h"
 
 namespace {
 
 /// "-webkit-", "-moz-" or "-o-" anywhere in the name. Custom property names
-/// are made of hyphenated words, so the name is read once, from hyphen to
-/// hyphen, and a prefix is compared only where its first letter follows.
+/// are made of hyphenated words, so the name is read once, and a prefix is
+/// compared only where its first letter follows a hyphen.
 bool has_vendor_prefix(std::string_view name) {
-  for (size_t hyphen = name.find('-'); hyphen != std::string_view::npos;
-       hyphen = name.find('-', hyphen + 1)) {
-    const std::string_view rest = name.substr(hyphen);
-    if (rest.size() < 3) return false;
+  // The shortest prefix, "-o-", has three bytes.
+  for (size_t hyphen = 0; hyphen + 3 <= name.size(); ++hyphen) {
+    if (name[hyphen] != '-') continue;
     std::string_view prefix;
-    switch (rest[1]) {
+    switch (name[hyphen + 1]) {
       case 'w': prefix = "-webkit-"; break;
       case 'm': prefix = "-moz-"; break;
       case 'o': prefix = "-o-"; break;
       default: continue;
     }
-    if (rest.substr(0, prefix.size()) == prefix) return true;
+    if (name.substr(hyphen, prefix.size()) == prefix) return true;
   }
   return false;
 }
@@ -45,33 +47,64 @@ std::unique_ptr<YRCSSBaseclassProperty> YRCSSPropertyFactory::operator()() const
   return std::make_unique<YRCSSBaseclassProperty>(_owner, std::string(_name), std::string(_grammar));
 }
 
+YRCSSCheckerTable::YRCSSCheckerTable(size_t count) {
+  size_t slots = 2;
+  unsigned bits = 1;
+  for (; slots < 2 * count; slots *= 2) ++bits;
+  _slots.resize(slots);
+  _hashShift = 64 - bits;
+}
+
+size_t YRCSSCheckerTable::_first_slot(std::string_view name) const {
+  if (name.empty()) return 0;
+  uint64_t hash = name.size();
+  for (const char byte : {name.front(), name[name.size() / 2], name.back()}) {
+    hash = hash * 131 + static_cast<unsigned char>(byte);
+  }
+  // Fibonacci hashing: the multiplication spreads the few bytes over the high bits.
+  return static_cast<size_t>((hash * 0x9E3779B97F4A7C15u) >> _hashShift);
+}
+
+void YRCSSCheckerTable::Add(std::string_view name,
+                            std::unique_ptr<const YRCSSBaseclassProperty> checker) {
+  const size_t mask = _slots.size() - 1;
+  size_t at = _first_slot(name);
+  while (_slots[at].checker != nullptr) at = (at + 1) & mask;
+  _slots[at] = {name, std::move(checker)};
+}
+
+const YRCSSBaseclassProperty* YRCSSCheckerTable::Find(std::string_view name) const {
+  const size_t mask = _slots.size() - 1;
+  for (size_t at = _first_slot(name);; at = (at + 1) & mask) {
+    const Slot& slot = _slots[at];
+    if (slot.checker == nullptr) return nullptr;
+    if (slot.name == name) return slot.checker.get();
+  }
+}
+
 // The maps key on views into the constant table, so building an inspector
 // copies no text: the re-output builds several per document.
-YRCSSInspector::YRCSSInspector() {
+YRCSSInspector::YRCSSInspector()
+    : propertyCheckers(std::size(cssPropertyRows)), helperCheckers(std::size(cssHelperRows)) {
   for (const YRCSSTableRow& row : cssPropertyRows) {
     properties.emplace(row.name, YRCSSPropertyFactory(this, row.name, row.grammar));
-    propertyCheckers.emplace(row.name, nullptr);
   }
   for (const YRCSSTableRow& row : cssHelperRows) {
     helpers.emplace(row.name, YRCSSPropertyFactory(this, row.name, row.grammar));
-    helperCheckers.emplace(row.name, nullptr);
   }
   // Once every name is in: classifying a grammar word asks HasProperty.
-  for (auto& [name, checker] : propertyCheckers) checker = properties.at(name)();
-  for (auto& [name, checker] : helperCheckers) checker = helpers.at(name)();
+  for (const auto& [name, factory] : properties) propertyCheckers.Add(name, factory());
+  for (const auto& [name, factory] : helpers) helperCheckers.Add(name, factory());
 }
 
 const YRCSSBaseclassProperty* YRCSSInspector::Checker(std::string_view name,
                                                       bool helpersToo) const {
-  auto found = propertyCheckers.find(name);
-  if (found != propertyCheckers.end()) return found->second.get();
-  if (!helpersToo) return nullptr;
-  found = helperCheckers.find(name);
-  return found == helperCheckers.end() ? nullptr : found->second.get();
+  if (const YRCSSBaseclassProperty* property = propertyCheckers.Find(name)) return property;
+  return helpersToo ? helperCheckers.Find(name) : nullptr;
 }
 
 bool YRCSSInspector::HasProperty(std::string_view name) const {
-  return propertyCheckers.count(name) > 0;
+  return properties.count(name) > 0;
 }
 
 std::unique_ptr<YRCSSBaseclassProperty> YRCSSInspector::CreateProperty(const std::string& name) const {

@@ -2,13 +2,14 @@
 // The CSS checker's front door: makes property objects by name from the
 // property table and checks declarations.
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "css/yrcssproperty.h"
 
@@ -35,6 +36,30 @@ class YRCSSPropertyFactory {
   const YRCSSInspector* _owner;
   std::string_view _name;
   std::string_view _grammar;
+};
+
+/// The shared checkers of one table by name. Open addressing on a hash of a
+/// name's length and three of its bytes: the re-output asks once per
+/// declaration, and the names a style sheet uses most that are not in the
+/// table (custom properties) mostly stop at the first empty slot.
+class YRCSSCheckerTable {
+ public:
+  /// Room for `count` names, the table kept at most half full.
+  explicit YRCSSCheckerTable(size_t count);
+  /// A name not yet in the table; the view must outlive the table.
+  void Add(std::string_view name, std::unique_ptr<const YRCSSBaseclassProperty> checker);
+  /// Null for a name not in the table.
+  const YRCSSBaseclassProperty* Find(std::string_view name) const;
+
+ private:
+  struct Slot {
+    std::string_view name;
+    std::unique_ptr<const YRCSSBaseclassProperty> checker;  // null: an empty slot
+  };
+  size_t _first_slot(std::string_view name) const;
+
+  std::vector<Slot> _slots;
+  unsigned _hashShift;  // keeps the high bits of a hash: as many as index the slots
 };
 
 /// Holds one factory per property and helper row, and one object per row
@@ -69,14 +94,11 @@ class YRCSSInspector {
 
  private:
   using FactoryMap = std::map<std::string_view, YRCSSPropertyFactory, std::less<>>;
-  // Hashed: the re-output asks about every declaration of a document.
-  using CheckerMap =
-      std::unordered_map<std::string_view, std::unique_ptr<const YRCSSBaseclassProperty>>;
 
   FactoryMap properties;
   FactoryMap helpers;
-  CheckerMap propertyCheckers;
-  CheckerMap helperCheckers;
+  YRCSSCheckerTable propertyCheckers;
+  YRCSSCheckerTable helperCheckers;
 };
 
 /// The 140 lower-case CSS colour names; built on first use.

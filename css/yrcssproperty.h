@@ -64,7 +64,7 @@ class YRCSSBaseclassProperty : public YRCSSElement {
 
  private:
   bool _check_one_token(const std::string& token) const;
-  bool _check_several_tokens(const std::string& text, std::size_t tokenCount) const;
+  bool _check_several_tokens(const std::string& text) const;
   bool _check_composite(const std::string& text) const;
   bool _check_part(const std::string& partName, const std::string& token) const;
   bool _check_color(const std::string& token) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "css/yrcssinspector.h"
@@ -27,6 +28,45 @@ bool convert_double(const std::string& text, double& number, std::size_t& consum
   consumed = static_cast<std::size_t>(end - begin);
   return true;
 }
+
+/// The rest of the token after its leading number ("" for a bare number);
+/// false when no number converts (see convert_double).
+bool number_unit(const std::string& token, std::string_view& unit) {
+  double number = 0.0;
+  std::size_t consumed = 0;
+  if (!convert_double(token, number, consumed)) return false;
+  unit = std::string_view(token).substr(consumed);
+  return true;
+}
+
+/// The leading number of one token, converted once by the first kind that
+/// asks: a token may be tried as a number, a length and a percentage.
+class TokenNumber {
+ public:
+  explicit TokenNumber(const std::string& token) : _token(token) {}
+
+  /// A number and nothing after it.
+  bool Bare() { return _converts() && _unit.empty(); }
+  /// A number followed by one unit of the set or, when `bareToo`, by nothing.
+  bool WithUnit(const std::set<std::string>& units, bool bareToo) {
+    if (!_converts()) return false;
+    return _unit.empty() ? bareToo : units.count(std::string(_unit)) > 0;
+  }
+
+ private:
+  bool _converts() {
+    if (!_read) {
+      _read = true;
+      _isNumber = number_unit(_token, _unit);
+    }
+    return _isNumber;
+  }
+
+  const std::string& _token;
+  bool _read = false;
+  bool _isNumber = false;
+  std::string_view _unit;
+};
 
 /// A base-10 integer from 0 to 255 at the start of the piece (rest ignored).
 bool is_color_channel(const std::string& piece) {
@@ -81,44 +121,59 @@ YRStringList first_tokens(const std::string& text, std::size_t limit) {
   return tokens;
 }
 
+// Both removals move what they keep in one pass over the text: erasing inside
+// the search loop moved the rest of the text once per match (2 s for a 1.5 MiB
+// value). A search resumes where the removed piece ended and reads only bytes
+// not yet moved, so pieces that only meet once their neighbour is gone are
+// kept, as before. Done in place: a value keeps its buffer.
+
+/// Removes the pieces `find_piece(text, from)` gives as {begin, end} until it
+/// gives npos as begin.
+template <typename FindPiece>
+void erase_pieces(std::string& text, FindPiece find_piece) {
+  std::size_t kept = 0;  // the text kept so far ends here
+  std::size_t from = 0;  // the next search starts here
+  for (;;) {
+    const auto [begin, end] = find_piece(text, from);
+    if (begin == std::string::npos) break;
+    std::copy(text.begin() + from, text.begin() + begin, text.begin() + kept);
+    kept += begin - from;
+    from = end;
+  }
+  if (from == 0) return;  // nothing removed
+  std::copy(text.begin() + from, text.end(), text.begin() + kept);
+  text.resize(kept + (text.size() - from));
+}
+
+using Piece = std::pair<std::size_t, std::size_t>;
+
+void strip_comments(std::string& text) {
+  erase_pieces(text, [](const std::string& in, std::size_t from) {
+    const std::size_t open = in.find("/*", from);
+    const std::size_t close = open == std::string::npos ? open : in.find("*/", open + 2);
+    // An unterminated comment and everything after it stay.
+    return close == std::string::npos ? Piece{std::string::npos, 0} : Piece{open, close + 2};
+  });
+}
+
+void strip_important(std::string& text) {
+  constexpr std::string_view important = "!important";
+  erase_pieces(text, [important](const std::string& in, std::size_t from) {
+    const std::size_t at = in.find(important, from);
+    return at == std::string::npos ? Piece{at, 0} : Piece{at, at + important.size()};
+  });
+}
+
 }  // namespace
 
-// Both removals copy what they keep in one pass: erasing inside the search
-// loop moved the rest of the text once per match (2 s for a 1.5 MiB value).
-// A search resumes where the removed piece ended, so pieces that only meet
-// once their neighbour is gone are kept, as before.
-
 std::string remove_comments(std::string text) {
-  // Most values hold none: they come back without a copy.
-  if (text.find("/*") == std::string::npos) return text;
-  std::string kept;
-  kept.reserve(text.size());
-  std::string::size_type from = 0;
-  for (;;) {
-    const std::string::size_type open = text.find("/*", from);
-    if (open == std::string::npos) break;
-    const std::string::size_type close = text.find("*/", open + 2);
-    if (close == std::string::npos) break;
-    kept.append(text, from, open - from);
-    from = close + 2;
-  }
-  kept.append(text, from, std::string::npos);
-  return kept;
+  strip_comments(text);
+  return text;
 }
 
 std::string remove_important(std::string text) {
-  static const std::string important = "!important";
-  if (text.find(important) == std::string::npos) return text;
-  std::string kept;
-  kept.reserve(text.size());
-  std::string::size_type from = 0;
-  for (std::string::size_type at = text.find(important); at != std::string::npos;
-       at = text.find(important, from)) {
-    kept.append(text, from, at - from);
-    from = at + important.size();
-  }
-  kept.append(text, from, std::string::npos);
-  return kept;
+  strip_important(text);
+  return text;
 }
 
 const std::set<std::string>& cssLengthUnits() {
@@ -139,46 +194,45 @@ const std::set<std::string>& cssTimeUnits() {
 
 bool YRCSSBaseclassProperty::CheckNumberWithUnit(const std::string& token,
                                                  const std::set<std::string>& units) const {
-  double number = 0.0;
-  std::size_t consumed = 0;
-  if (!convert_double(token, number, consumed)) return false;
-  if (units.empty() && consumed == token.size()) return true;
-  return units.count(token.substr(consumed)) > 0;
+  std::string_view unit;
+  if (!number_unit(token, unit)) return false;
+  if (units.empty() && unit.empty()) return true;
+  return units.count(std::string(unit)) > 0;
 }
 
 bool YRCSSBaseclassProperty::CheckValue(std::string& text) const {
-  text = remove_comments(std::move(text));
-  text = remove_important(std::move(text));
-  const std::string::size_type last = text.find_last_not_of(kBlank);
+  strip_comments(text);
+  strip_important(text);
+  const std::string::size_type last = text.find_last_not_of(' ');
   if (last == std::string::npos) {
     text.clear();
     return false;
   }
   text.erase(last + 1);
-  text.erase(0, text.find_first_not_of(kBlank));
+  text.erase(0, text.find_first_not_of(' '));
 
-  const std::size_t tokenCount = count_pieces(text, ' ');
-  if (tokenCount <= 1) return _check_one_token(text);
-  return _check_several_tokens(text, tokenCount);
+  // Most values are one token: they are not counted through.
+  if (text.find(' ') == std::string::npos) return _check_one_token(text);
+  return _check_several_tokens(text);
 }
 
 bool YRCSSBaseclassProperty::_check_one_token(const std::string& token) const {
-  static const std::set<std::string> noUnit;
   if (keywords.count(token) > 0) return true;
+  TokenNumber number(token);
   for (const uint32_t kind : kinds) {
     bool accepted = false;
     switch (kind) {
       case YR_CSS_KIND_NUMBER:
-        accepted = CheckNumberWithUnit(token, noUnit);
+        accepted = number.Bare();
         break;
       case YR_CSS_KIND_LENGTH:
-        accepted = CheckNumberWithUnit(token, noUnit) || CheckNumberWithUnit(token, cssLengthUnits());
+        accepted = number.WithUnit(cssLengthUnits(), true);
         break;
       case YR_CSS_KIND_PERCENT:
-        accepted = CheckNumberWithUnit(token, noUnit) || CheckNumberWithUnit(token, cssPercentUnit());
+        accepted = number.WithUnit(cssPercentUnit(), true);
         break;
       case YR_CSS_KIND_TIME:
-        accepted = CheckNumberWithUnit(token, cssTimeUnits());
+        accepted = number.WithUnit(cssTimeUnits(), false);
         break;
       case YR_CSS_KIND_COLOR:
         accepted = _check_color(token);
@@ -232,14 +286,19 @@ bool YRCSSBaseclassProperty::_check_timing_function(const std::string& token) co
   return true;
 }
 
-bool YRCSSBaseclassProperty::_check_several_tokens(const std::string& text,
-                                                   std::size_t tokenCount) const {
+bool YRCSSBaseclassProperty::_check_several_tokens(const std::string& text) const {
   if (kinds.empty()) return false;
-  static const std::set<std::string> noUnit;
+  // Counted for the kinds that ask: the others do not read a long value
+  // through. The value has two tokens at least, so 0 is "not yet counted".
+  std::size_t tokenCount = 0;
+  auto token_count = [&] {
+    if (tokenCount == 0) tokenCount = count_pieces(text, ' ');
+    return tokenCount;
+  };
   auto all_tokens = [&](const std::set<std::string>& units) {
-    if (tokenCount > 4) return false;
-    for (const auto& token : first_tokens(text, tokenCount))
-      if (!CheckNumberWithUnit(token, noUnit) && !CheckNumberWithUnit(token, units)) return false;
+    if (token_count() > 4) return false;
+    for (const auto& token : first_tokens(text, token_count()))
+      if (!TokenNumber(token).WithUnit(units, true)) return false;
     return true;
   };
   bool accepted = false;
@@ -258,7 +317,7 @@ bool YRCSSBaseclassProperty::_check_several_tokens(const std::string& text,
         hasComposite = true;
         break;
       case YR_CSS_KIND_FONT_LIST:
-        accepted = count_pieces(text, ',') == tokenCount;
+        accepted = count_pieces(text, ',') == token_count();
         break;
       default:
         break;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "css/yrcssinspector.h"
+#include "css/yrcsstable.h"
 
 namespace {
 
@@ -18,6 +19,29 @@ TEST(CSSInspector, KnowsPropertiesButNotHelpers) {
     EXPECT_FALSE(inspector.HasProperty(name));
     EXPECT_EQ(inspector.CreateProperty(name), nullptr);
   }
+}
+
+// The checkers are found by a hash of a few bytes of the name: every row is
+// found under its name, and a name that differs from it in any one byte, or
+// only in length, is not.
+TEST(CSSInspector, FindsEveryCheckerByItsWholeName) {
+  const YRCSSInspector inspector;
+  auto expect_found_alone = [&](std::string_view name, bool helper) {
+    SCOPED_TRACE(std::string(name));
+    const YRCSSBaseclassProperty* checker = inspector.Checker(name, helper);
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(checker->GetName(), name);
+    EXPECT_EQ(inspector.Checker(name, false) != nullptr, !helper);
+    EXPECT_EQ(inspector.Checker(std::string(name) + "s", true), nullptr);
+    EXPECT_EQ(inspector.Checker(name.substr(0, name.size() - 1), true), nullptr);
+    for (std::size_t at = 0; at < name.size(); ++at) {
+      std::string near(name);
+      near[at] ^= 0x20;  // upper case, or a control byte for '-'
+      EXPECT_EQ(inspector.Checker(near, true), nullptr) << near;
+    }
+  };
+  for (const YRCSSTableRow& row : cssPropertyRows) expect_found_alone(row.name, false);
+  for (const YRCSSTableRow& row : cssHelperRows) expect_found_alone(row.name, true);
 }
 
 TEST(CSSInspector, CreatesPropertiesAndHelpers) {
