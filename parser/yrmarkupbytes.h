@@ -8,27 +8,32 @@
 
 namespace yrmarkup {
 
+// The byte classes are function objects, not functions: a scan that is
+// given one inlines its test instead of calling it per byte.
+
 /// Blank, tab, CR, LF.
-constexpr bool IsWhitespace(char byte) {
+inline constexpr auto IsWhitespace = [](char byte) {
   return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
-}
+};
 /// ASCII letters only.
-constexpr bool IsLetter(char byte) {
+inline constexpr auto IsLetter = [](char byte) {
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
-}
-constexpr bool IsAttributeNameByte(char byte) {
+};
+inline constexpr auto IsAttributeNameByte = [](char byte) {
   return IsLetter(byte) || (byte >= '0' && byte <= '9') || byte == ':' || byte == '-' ||
          byte == '_';
-}
+};
 /// Where a text token of markup ends.
-constexpr bool EndsText(char byte) { return IsWhitespace(byte) || byte == '<'; }
+inline constexpr auto EndsText = [](char byte) { return IsWhitespace(byte) || byte == '<'; };
 /// Where an unquoted attribute value ends.
-constexpr bool EndsUnquotedValue(char byte) { return IsWhitespace(byte) || byte == '>'; }
+inline constexpr auto EndsUnquotedValue = [](char byte) {
+  return IsWhitespace(byte) || byte == '>';
+};
 /// Where a tag name ends.
-constexpr bool EndsTagName(char byte) {
+inline constexpr auto EndsTagName = [](char byte) {
   return byte == ' ' || byte == '/' || byte == '>' || byte == '\r' || byte == '\n' ||
          byte == '\t';
-}
+};
 
 /// The first position at or after `from` whose byte satisfies the test, or npos.
 /// Tests go by reference: a ByteSet is a 256-byte table.
