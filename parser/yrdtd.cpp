@@ -33,9 +33,9 @@ std::string_view source_view(std::string_view text, int64_t start, int64_t end) 
 
 // ---- YRDTDElementStruct ----
 
-YRDTDElementStruct::YRDTDElementStruct() : createRTObject(NoResultObject) {}
+YRDTDElementStruct::YRDTDElementStruct() = default;
 
-YRXMLComplexElement* YRDTDElementStruct::NoResultObject(std::string&) { return nullptr; }
+YRXMLComplexElement* YRDTDElementStruct::createRTObject(std::string&) { return nullptr; }
 
 YRDTDElementStruct::~YRDTDElementStruct() {
   delete_trees<YRDTDElementStruct, yrnodeslabs::ReleaseRun>(children);

@@ -28,10 +28,6 @@ class YRDTD;
 class YRDTDElement;
 class YRDTDSet;
 
-/// Factory stored with a node; takes the document text, gives a new element or null.
-/// A plain function shared by all nodes of a kind, so a node carries one pointer.
-using YRResultObjectFactory = YRXMLComplexElement* (*)(std::string&);
-
 /// The bytes [start, end) of the text. Parser positions may lie one past the
 /// end of the text, so both ends are clamped to it; an end before the start
 /// gives the empty text. Signed, so that "posend - 3" of a short node cannot
@@ -54,10 +50,8 @@ struct YRDTDElementStruct final {
   /// up to `end` and takes the parent's level and root mode. Inline, as a
   /// parse makes about one node per byte of dense input.
   YRDTDElementStruct(YRDTDElement* kind, const YRKindName& kindName, YRDTD* grammar,
-                     YRDTDElementStruct* parentNode, uint32_t end,
-                     YRResultObjectFactory factory) noexcept
+                     YRDTDElementStruct* parentNode, uint32_t end) noexcept
       : name(kindName),
-        createRTObject(factory),
         posstart(parentNode != nullptr ? parentNode->current : 0),
         posend(end),
         current(end),
@@ -76,15 +70,15 @@ struct YRDTDElementStruct final {
   std::string_view SourceView(std::string_view text) const;
   /// Tag name of an element node of a known grammar, else the node's own text.
   std::string GetText(const std::string& text) const;
-  /// The default factory: makes no element.
-  static YRXMLComplexElement* NoResultObject(std::string& text);
+  /// The result factory of every node: takes the document text and makes no
+  /// element. Shared, not stored: a node is one of about one per byte.
+  static YRXMLComplexElement* createRTObject(std::string& text);
   /// Debug print of the subtree to standard output.
   void Dump(const std::string& text) const;
   /// The node's own text followed by that of every descendant, to standard output.
   void DumpText(const std::string& text) const;
 
   YRKindName name;                       // kind name of the node
-  YRResultObjectFactory createRTObject;  // never invoked by the system
   uint32_t posstart = 0;                 // first byte of the node's own text
   uint32_t posend = 0;                   // one past its last byte
   uint32_t current = 0;                  // where the next child starts
@@ -177,9 +171,8 @@ class YRDTDElement {
   YRDTDElementStruct* _get_or_create_root(YRDTDElementStruct* current, GrammarStack& stack,
                                           uint32_t mode);
   /// A new unlinked child of parent spanning [parent->current, position).
-  YRDTDElementStruct* _out_result_structure_step0(
-      YRDTDElementStruct* parent, GrammarStack& stack, uint32_t position,
-      YRResultObjectFactory factory = YRDTDElementStruct::NoResultObject);
+  YRDTDElementStruct* _out_result_structure_step0(YRDTDElementStruct* parent,
+                                                  GrammarStack& stack, uint32_t position);
   /// Links a node made by step 0; gives the node that is current afterwards.
   YRDTDElementStruct* _commit_result_structure(YRDTDElementStruct* child, uint32_t position,
                                                int32_t levelChange);
@@ -200,13 +193,13 @@ class YRDTDElement {
 
 // Node making is inline: every kind makes its nodes through these.
 
-inline YRDTDElementStruct* YRDTDElement::_out_result_structure_step0(
-    YRDTDElementStruct* parent, GrammarStack& stack, uint32_t position,
-    YRResultObjectFactory factory) {
+inline YRDTDElementStruct* YRDTDElement::_out_result_structure_step0(YRDTDElementStruct* parent,
+                                                                     GrammarStack& stack,
+                                                                     uint32_t position) {
   void* room = stack.TakeSpare();
   if (room == nullptr) room = YRDTDElementStruct::operator new(sizeof(YRDTDElementStruct));
   YRDTD* grammar = stack.empty() ? nullptr : stack.top();
-  return ::new (room) YRDTDElementStruct(this, nodeName_, grammar, parent, position, factory);
+  return ::new (room) YRDTDElementStruct(this, nodeName_, grammar, parent, position);
 }
 
 inline YRDTDElementStruct* YRDTDElement::_commit_result_structure(YRDTDElementStruct* child,
