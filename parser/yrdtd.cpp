@@ -33,9 +33,9 @@ std::string_view source_view(std::string_view text, int64_t start, int64_t end) 
 
 // ---- YRDTDElementStruct ----
 
-YRDTDElementStruct::YRDTDElementStruct() : createRTObject(NoResultObject) {}
+YRDTDElementStruct::YRDTDElementStruct() = default;
 
-YRXMLComplexElement* YRDTDElementStruct::NoResultObject(std::string&) { return nullptr; }
+YRXMLComplexElement* YRDTDElementStruct::createRTObject(std::string&) { return nullptr; }
 
 YRDTDElementStruct::~YRDTDElementStruct() {
   delete_trees<YRDTDElementStruct, yrnodeslabs::ReleaseRun>(children);
@@ -133,55 +133,6 @@ YRDTDElementStruct* YRDTDElement::_get_or_create_root(YRDTDElementStruct* curren
   return root;
 }
 
-YRDTDElementStruct* YRDTDElement::_out_result_structure_step0(YRDTDElementStruct* parent,
-                                                              GrammarStack& stack,
-                                                              uint32_t position,
-                                                              YRResultObjectFactory factory) {
-  YRDTDElementStruct* node = stack.TakeSpare();
-  if (node == nullptr) node = new YRDTDElementStruct();
-  node->name = nodeName_;
-  node->element = this;
-  node->dtd = stack.empty() ? nullptr : stack.top();
-  node->parent = parent;
-  node->posend = position;
-  node->current = position;
-  node->posstart = parent != nullptr ? parent->current : 0;
-  node->level = parent != nullptr ? parent->level : 0;
-  node->rootmode = parent != nullptr ? parent->rootmode : 0;
-  node->createRTObject = factory;
-  return node;
-}
-
-YRDTDElementStruct* YRDTDElement::_commit_result_structure(YRDTDElementStruct* child,
-                                                           uint32_t position,
-                                                           int32_t levelChange) {
-  YRDTDElementStruct* parent = child->parent;
-  if (parent == nullptr) return child;
-  parent->current = position;
-  parent->children.push_back(child);
-  child->level = parent->level;
-  if (levelChange > 0) {
-    child->level += 1;
-    child->openclose = 1;
-    return child;
-  }
-  if (levelChange == 0) return parent;
-  // A close: the closed element's parent becomes current.
-  child->openclose = -1;
-  YRDTDElementStruct* grandparent = parent->parent;
-  if (grandparent != nullptr) grandparent->current = position;
-  return grandparent;
-}
-
-YRDTDElementStruct* YRDTDElement::_out_result_structure(YRDTDElementStruct* current,
-                                                        GrammarStack& stack, uint32_t position,
-                                                        int32_t levelChange) {
-  std::unique_ptr<YRDTDElementStruct> node(_out_result_structure_step0(current, stack, position));
-  YRDTDElementStruct* result = _commit_result_structure(node.get(), position, levelChange);
-  node.release();  // linked into the tree now
-  return result;
-}
-
 YRDTDElementStruct* YRDTDElement::_out_implicit_close(YRDTDElementStruct* current,
                                                       GrammarStack& stack, uint32_t position,
                                                       const std::string& tag) {
@@ -204,11 +155,10 @@ YRDTDElementStruct* YRDTDElement::_out_implicit_close(YRDTDElementStruct* curren
 // ---- GrammarStack ----
 
 void GrammarStack::KeepSpare(std::unique_ptr<YRDTDElementStruct> node) {
-  // Step 0 sets every other field; these it leaves as a new node has them.
-  const bool asNew = node->parent != nullptr && node->children.empty() && node->openclose == 0 &&
-                     node->tagname.empty() && node->tagtext.empty() && node->errortext.empty() &&
-                     node->warningtext.empty();
-  if (asNew) spare_ = std::move(node);
+  if (node == nullptr || spare_ != nullptr) return;
+  YRDTDElementStruct* room = node.release();
+  room->~YRDTDElementStruct();
+  spare_.reset(room);
 }
 
 YRDTDElement* const* GrammarStack::LookUpKinds(const YRDTD& grammar,

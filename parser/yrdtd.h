@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <new>
 #include <stack>
 #include <string>
 #include <string_view>
@@ -26,10 +27,6 @@ class YRCSSElement;
 class YRDTD;
 class YRDTDElement;
 class YRDTDSet;
-
-/// Factory stored with a node; takes the document text, gives a new element or null.
-/// A plain function shared by all nodes of a kind, so a node carries one pointer.
-using YRResultObjectFactory = YRXMLComplexElement* (*)(std::string&);
 
 /// The bytes [start, end) of the text. Parser positions may lie one past the
 /// end of the text, so both ends are clamped to it; an end before the start
@@ -48,6 +45,21 @@ struct YRDTDElementStruct final {
   }
 
   YRDTDElementStruct();
+  /// A node of the kind below `parent` (null for none), not yet one of its
+  /// children: it spans the parent's current position (0 without a parent)
+  /// up to `end` and takes the parent's level and root mode. Inline, as a
+  /// parse makes about one node per byte of dense input.
+  YRDTDElementStruct(YRDTDElement* kind, const YRKindName& kindName, YRDTD* grammar,
+                     YRDTDElementStruct* parentNode, uint32_t end) noexcept
+      : name(kindName),
+        posstart(parentNode != nullptr ? parentNode->current : 0),
+        posend(end),
+        current(end),
+        level(parentNode != nullptr ? parentNode->level : 0),
+        rootmode(parentNode != nullptr ? parentNode->rootmode : 0),
+        parent(parentNode),
+        element(kind),
+        dtd(grammar) {}
   ~YRDTDElementStruct();
   YRDTDElementStruct(const YRDTDElementStruct&) = delete;
   YRDTDElementStruct& operator=(const YRDTDElementStruct&) = delete;
@@ -58,15 +70,15 @@ struct YRDTDElementStruct final {
   std::string_view SourceView(std::string_view text) const;
   /// Tag name of an element node of a known grammar, else the node's own text.
   std::string GetText(const std::string& text) const;
-  /// The default factory: makes no element.
-  static YRXMLComplexElement* NoResultObject(std::string& text);
+  /// The result factory of every node: takes the document text and makes no
+  /// element. Shared, not stored: a node is one of about one per byte.
+  static YRXMLComplexElement* createRTObject(std::string& text);
   /// Debug print of the subtree to standard output.
   void Dump(const std::string& text) const;
   /// The node's own text followed by that of every descendant, to standard output.
   void DumpText(const std::string& text) const;
 
   YRKindName name;                       // kind name of the node
-  YRResultObjectFactory createRTObject;  // never invoked by the system
   uint32_t posstart = 0;                 // first byte of the node's own text
   uint32_t posend = 0;                   // one past its last byte
   uint32_t current = 0;                  // where the next child starts
@@ -88,12 +100,12 @@ static_assert(alignof(YRDTDElementStruct) <= alignof(void*), "slabs align for po
 /// One stack serves one parse of one text and carries that parse's state.
 class GrammarStack : public std::stack<YRDTD*, std::deque<YRDTD*>> {
  public:
-  /// Keeps a node that was never linked and is as new but for its positions,
-  /// for the next node to be made: containers that match nothing are tried
-  /// at almost every position, and their node need not go back to the heap.
+  /// Frees a node that was never linked and keeps its room for the next node
+  /// to be made: containers that match nothing are tried at almost every
+  /// position, and their room need not go back to the slabs.
   void KeepSpare(std::unique_ptr<YRDTDElementStruct> node);
-  /// The kept node, or null.
-  YRDTDElementStruct* TakeSpare() { return spare_.release(); }
+  /// The kept room, or null; the caller makes a node in it.
+  void* TakeSpare() { return spare_.release(); }
 
   /// The grammar's kinds under the names, looked up when a parse first asks
   /// for that list in that grammar: containers are tried at almost every
@@ -129,7 +141,14 @@ class GrammarStack : public std::stack<YRDTD*, std::deque<YRDTD*>> {
     std::vector<YRDTDElement*> kinds;
   };
 
-  std::unique_ptr<YRDTDElementStruct> spare_;
+  // Gives the room of a node back to the slabs.
+  struct ReleaseRoom {
+    void operator()(void* room) const noexcept {
+      YRDTDElementStruct::operator delete(room, sizeof(YRDTDElementStruct));
+    }
+  };
+
+  std::unique_ptr<void, ReleaseRoom> spare_;
   std::vector<FoundKinds> foundKinds_;  // a few: one per container kind and grammar
 };
 
@@ -152,9 +171,8 @@ class YRDTDElement {
   YRDTDElementStruct* _get_or_create_root(YRDTDElementStruct* current, GrammarStack& stack,
                                           uint32_t mode);
   /// A new unlinked child of parent spanning [parent->current, position).
-  YRDTDElementStruct* _out_result_structure_step0(
-      YRDTDElementStruct* parent, GrammarStack& stack, uint32_t position,
-      YRResultObjectFactory factory = YRDTDElementStruct::NoResultObject);
+  YRDTDElementStruct* _out_result_structure_step0(YRDTDElementStruct* parent,
+                                                  GrammarStack& stack, uint32_t position);
   /// Links a node made by step 0; gives the node that is current afterwards.
   YRDTDElementStruct* _commit_result_structure(YRDTDElementStruct* child, uint32_t position,
                                                int32_t levelChange);
@@ -172,6 +190,48 @@ class YRDTDElement {
  private:
   YRKindName nodeName_;  // `name` as the nodes of this kind carry it
 };
+
+// Node making is inline: every kind makes its nodes through these.
+
+inline YRDTDElementStruct* YRDTDElement::_out_result_structure_step0(YRDTDElementStruct* parent,
+                                                                     GrammarStack& stack,
+                                                                     uint32_t position) {
+  void* room = stack.TakeSpare();
+  if (room == nullptr) room = YRDTDElementStruct::operator new(sizeof(YRDTDElementStruct));
+  YRDTD* grammar = stack.empty() ? nullptr : stack.top();
+  return ::new (room) YRDTDElementStruct(this, nodeName_, grammar, parent, position);
+}
+
+inline YRDTDElementStruct* YRDTDElement::_commit_result_structure(YRDTDElementStruct* child,
+                                                                  uint32_t position,
+                                                                  int32_t levelChange) {
+  YRDTDElementStruct* parent = child->parent;
+  if (parent == nullptr) return child;
+  parent->current = position;
+  parent->children.push_back(child);
+  child->level = parent->level;
+  if (levelChange > 0) {
+    child->level += 1;
+    child->openclose = 1;
+    return child;
+  }
+  if (levelChange == 0) return parent;
+  // A close: the closed element's parent becomes current.
+  child->openclose = -1;
+  YRDTDElementStruct* grandparent = parent->parent;
+  if (grandparent != nullptr) grandparent->current = position;
+  return grandparent;
+}
+
+inline YRDTDElementStruct* YRDTDElement::_out_result_structure(YRDTDElementStruct* current,
+                                                               GrammarStack& stack,
+                                                               uint32_t position,
+                                                               int32_t levelChange) {
+  std::unique_ptr<YRDTDElementStruct> node(_out_result_structure_step0(current, stack, position));
+  YRDTDElementStruct* result = _commit_result_structure(node.get(), position, levelChange);
+  node.release();  // linked into the tree now
+  return result;
+}
 
 /// Base of the kinds whose nodes are plain text runs (the CSS kinds).
 class YRDTDElement_TextOnly : public YRDTDElement {

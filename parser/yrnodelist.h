@@ -88,8 +88,10 @@ class YRNodeList {
     return index;
   }
 
-  // Containers of CSS declarations and value sets mostly hold five to eight.
-  static constexpr uint32_t kFirstBlock = 8;
+  // Containers of CSS declarations and value sets mostly hold five to eight,
+  // but many hold ten to twelve (a declaration's blanks and terminator
+  // count), and each growth is a heap block more.
+  static constexpr uint32_t kFirstBlock = 12;
 
   union {
     value_type inPlace_;  // the one child while the capacity is 1

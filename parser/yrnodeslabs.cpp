@@ -6,22 +6,12 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
 #define YR_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
-#define YR_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
 #else
 #define YR_POISON(address, size) ((void)(address), (void)(size))
-#define YR_UNPOISON(address, size) ((void)(address), (void)(size))
 #endif
 
 namespace yrnodeslabs {
-namespace {
-
-// Below the heap's own threshold for mapping blocks apart, so that slabs are
-// ordinary heap blocks and the heap's policy for keeping freed memory holds.
-constexpr std::size_t kSlabBytes = 64 * 1024;
-// Nodes hold pointers and 32-bit numbers at most.
-constexpr std::size_t kAlign = alignof(void*);
 
 // The cutting thread does not count each node it hands out: a slab starts
 // owing more nodes than it can ever hold, each freed node pays one, and the
@@ -33,10 +23,15 @@ struct Slab {
   std::atomic<std::size_t> owed{kOwedAtStart};
 };
 
-constexpr std::size_t RoundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+namespace {
 
-// Each node is preceded by its slab's address.
-constexpr std::size_t kHeader = RoundUp(sizeof(Slab*));
+// Below the heap's own threshold for mapping blocks apart, so that slabs are
+// ordinary heap blocks and the heap's policy for keeping freed memory holds.
+constexpr std::size_t kSlabBytes = 64 * 1024;
+
+using detail::kHeader;
+using detail::RoundUp;
+
 constexpr std::size_t kFirstSlot = RoundUp(sizeof(Slab));
 
 void Pay(Slab* slab, std::size_t count) noexcept {
@@ -46,48 +41,23 @@ void Pay(Slab* slab, std::size_t count) noexcept {
   }
 }
 
-// The slab the thread cuts nodes from.
-class Cursor {
- public:
-  ~Cursor() { Leave(); }
+// Pays for the part of the thread's slab that was never handed out, so that
+// the slab can go once its nodes are freed.
+void Leave() noexcept {
+  detail::Cursor& cursor = detail::cursor;
+  if (cursor.slab != nullptr) Pay(cursor.slab, kOwedAtStart - cursor.handedOut);
+  cursor = detail::Cursor{};
+}
 
-  void* Cut(std::size_t size) {
-    const std::size_t slot = kHeader + RoundUp(size);
-    if (static_cast<std::size_t>(end_ - next_) < slot) Refill(slot);
-    char* header = next_;
-    next_ += slot;
-    ++handedOut_;
-    YR_UNPOISON(header, slot);
-    *reinterpret_cast<Slab**>(header) = slab_;
-    return header + kHeader;
+// Leaves the thread's slab when the thread ends; the cursor itself is trivial.
+struct LeaveAtThreadEnd {
+  bool armed = false;  // set by the thread's first refill, which makes this object
+  ~LeaveAtThreadEnd() {
+    if (armed) Leave();
   }
-
- private:
-  void Refill(std::size_t slot) {
-    Leave();
-    const std::size_t bytes = kFirstSlot + slot > kSlabBytes ? kFirstSlot + slot : kSlabBytes;
-    void* memory = std::malloc(bytes);
-    if (memory == nullptr) throw std::bad_alloc();
-    slab_ = new (memory) Slab();
-    next_ = static_cast<char*>(memory) + kFirstSlot;
-    end_ = static_cast<char*>(memory) + bytes;
-    YR_POISON(next_, end_ - next_);
-  }
-
-  void Leave() noexcept {
-    if (slab_ != nullptr) Pay(slab_, kOwedAtStart - handedOut_);
-    slab_ = nullptr;
-    next_ = end_ = nullptr;
-    handedOut_ = 0;
-  }
-
-  Slab* slab_ = nullptr;
-  char* next_ = nullptr;
-  char* end_ = nullptr;
-  std::size_t handedOut_ = 0;
 };
 
-thread_local Cursor cursor;
+thread_local LeaveAtThreadEnd leaveAtThreadEnd;
 
 // Nodes released by this thread inside a ReleaseRun and not yet paid for:
 // `count` of them, all from `slab`.
@@ -107,7 +77,18 @@ thread_local Unpaid unpaid;
 
 }  // namespace
 
-void* Allocate(std::size_t size) { return cursor.Cut(size); }
+void detail::Refill(std::size_t slot) {
+  leaveAtThreadEnd.armed = true;
+  Leave();
+  const std::size_t bytes = kFirstSlot + slot > kSlabBytes ? kFirstSlot + slot : kSlabBytes;
+  void* memory = std::malloc(bytes);
+  if (memory == nullptr) throw std::bad_alloc();
+  detail::Cursor& cursor = detail::cursor;
+  cursor.slab = new (memory) Slab();
+  cursor.next = static_cast<char*>(memory) + kFirstSlot;
+  cursor.end = static_cast<char*>(memory) + bytes;
+  YR_POISON(cursor.next, cursor.end - cursor.next);
+}
 
 void Release(void* node, std::size_t size) noexcept {
   if (node == nullptr) return;

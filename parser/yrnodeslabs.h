@@ -8,11 +8,61 @@
 
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace yrnodeslabs {
 
+struct Slab;
+
+namespace detail {
+
+// Nodes hold pointers and 32-bit numbers at most.
+constexpr std::size_t kAlign = alignof(void*);
+constexpr std::size_t RoundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+// Each node is preceded by its slab's address.
+constexpr std::size_t kHeader = RoundUp(sizeof(Slab*));
+
+// The rest of the slab the thread cuts nodes from. Trivial, so that the
+// inline cut reaches it without a call; the slab the thread last cut from
+// is settled when the thread ends (yrnodeslabs.cpp).
+struct Cursor {
+  Slab* slab;
+  char* next;
+  char* end;
+  std::size_t handedOut;  // nodes cut from the slab so far
+};
+inline thread_local Cursor cursor{};
+
+/// Makes `slot` bytes ready at the cursor in a new slab.
+void Refill(std::size_t slot);
+
+inline void Unpoison(char* address, std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_UNPOISON_MEMORY_REGION(address, size);
+#else
+  (void)address;
+  (void)size;
+#endif
+}
+
+}  // namespace detail
+
 /// Room for one node of `size` bytes from the calling thread's current slab,
-/// aligned for pointers (no more).
-void* Allocate(std::size_t size);
+/// aligned for pointers (no more). Inline: a parse makes about one node per
+/// byte of dense input.
+inline void* Allocate(std::size_t size) {
+  detail::Cursor& cursor = detail::cursor;
+  const std::size_t slot = detail::kHeader + detail::RoundUp(size);
+  if (static_cast<std::size_t>(cursor.end - cursor.next) < slot) detail::Refill(slot);
+  char* header = cursor.next;
+  cursor.next += slot;
+  ++cursor.handedOut;
+  detail::Unpoison(header, slot);
+  *reinterpret_cast<Slab**>(header) = cursor.slab;
+  return header + detail::kHeader;
+}
 /// Gives back the room of a node of `size` bytes that Allocate made.
 void Release(void* node, std::size_t size) noexcept;
 

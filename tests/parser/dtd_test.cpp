@@ -78,25 +78,18 @@ TEST_F(ParseTree, ClosingDirectlyBelowRootGivesNull) {
   EXPECT_EQ(root->children.size(), 1u);
 }
 
-// Guards: a reused node once kept what the failed container had written on it.
-TEST_F(ParseTree, SpareNodeIsReusedOnlyWhenAsNewAndComesBackClean) {
+// Guards: a reused room once kept what the failed container had written on its node.
+TEST_F(ParseTree, SpareRoomIsReusedForACleanNode) {
   std::unique_ptr<YRDTDElementStruct> root(Kind("Document")->_get_or_create_root(nullptr, stack, 1));
   root->current = 7;
   root->level = 2;
 
-  std::unique_ptr<YRDTDElementStruct> marked(Kind("T")->_out_result_structure_step0(root.get(), stack, 7));
-  marked->errortext = "CSS comment does not terminate";
-  stack.KeepSpare(std::move(marked));
-  EXPECT_EQ(stack.TakeSpare(), nullptr);
+  std::unique_ptr<YRDTDElementStruct> failed(Kind("T")->_out_result_structure_step0(root.get(), stack, 7));
+  failed->errortext = "CSS comment does not terminate";
+  Kind("T")->_out_result_structure(failed.get(), stack, 9, 0);  // freed with the failed node
+  YRDTDElementStruct* const kept = failed.get();
+  stack.KeepSpare(std::move(failed));
 
-  std::unique_ptr<YRDTDElementStruct> parentOf(Kind("T")->_out_result_structure_step0(root.get(), stack, 7));
-  Kind("T")->_out_result_structure(parentOf.get(), stack, 7, 0);
-  stack.KeepSpare(std::move(parentOf));
-  EXPECT_EQ(stack.TakeSpare(), nullptr);
-
-  std::unique_ptr<YRDTDElementStruct> plain(Kind("T")->_out_result_structure_step0(root.get(), stack, 7));
-  YRDTDElementStruct* const kept = plain.get();
-  stack.KeepSpare(std::move(plain));
   std::unique_ptr<YRDTDElementStruct> reused(Kind("Element")->_out_result_structure_step0(nullptr, stack, 3));
   ASSERT_EQ(reused.get(), kept);
   EXPECT_EQ(reused->name, "Element");
@@ -105,6 +98,9 @@ TEST_F(ParseTree, SpareNodeIsReusedOnlyWhenAsNewAndComesBackClean) {
   EXPECT_EQ(reused->posend, 3u);
   EXPECT_EQ(reused->level, 0);
   EXPECT_EQ(reused->rootmode, 0u);
+  EXPECT_TRUE(reused->errortext.empty());
+  EXPECT_TRUE(reused->children.empty());
+  EXPECT_EQ(stack.TakeSpare(), nullptr);
 }
 
 TEST_F(ParseTree, UnlinkedNodeIsReturnedUnchangedByCommit) {

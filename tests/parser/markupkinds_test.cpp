@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "parser/support/xml_parse.h"
+#include "parser/yrmarkupbytes.h"
 #include "parser/yrmarkupkinds.h"
 #include "parser/yrtextgrammar.h"
 #include "parser/yrxmlgrammar.h"
@@ -162,6 +163,26 @@ TEST(MarkupKinds, NoNodeEndsBeforeItStarts) {
     for (const YRDTDElementStruct* node : all_nodes(xml.parser.root)) {
       EXPECT_LE(node->posstart, node->posend) << node->name;
       EXPECT_LE(node->posend, text.size() + 1) << node->name;
+    }
+  }
+}
+
+// Guards: the scan for a byte set passes over whole 16-byte blocks; a member
+// at a block's edge, in the last short piece or before the start must not be
+// missed or found.
+TEST(MarkupBytes, ByteSetScanFindsTheFirstMemberWhereverItLies) {
+  constexpr yrmarkup::ByteSet kSet(";} ,\"'(");
+  const std::string members = ";} ,\"'(";
+  for (size_t length = 0; length <= 50; ++length) {
+    for (size_t hit = 0; hit <= length; ++hit) {
+      std::string text(length, 'a');
+      if (hit < length) text[hit] = members[hit % members.size()];
+      if (hit + 20 < length) text[hit + 20] = ';';
+      for (size_t from : {size_t{0}, size_t{1}, hit, hit + 1, length, length + 3}) {
+        SCOPED_TRACE("length " + std::to_string(length) + ", member at " + std::to_string(hit) +
+                     ", from " + std::to_string(from));
+        EXPECT_EQ(yrmarkup::FindFirst(text, from, kSet), text.find_first_of(members, from));
+      }
     }
   }
 }

@@ -11,8 +11,8 @@ namespace {
 
 TEST(NodeList, ReadsLikeAVectorAcrossEveryGrowth) {
   // Nodes used only as distinct addresses.
-  std::vector<YRDTDElementStruct> nodes(9);
-  for (const size_t count : {0u, 1u, 2u, 4u, 5u, 9u}) {
+  std::vector<YRDTDElementStruct> nodes(25);
+  for (const size_t count : {0u, 1u, 2u, 12u, 13u, 25u}) {
     SCOPED_TRACE(count);
     YRNodeList list;
     std::vector<YRDTDElementStruct*> expected;
