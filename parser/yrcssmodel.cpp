@@ -2,6 +2,7 @@
 // what each CSS kind adds for its node.
 #include "parser/yrcssmodel.h"
 
+#include <cstring>
 #include <memory>
 
 #include "css/yrcssdocument.h"
@@ -39,6 +40,35 @@ YRDTDElement* css_kind_of(const YRDTDElementStruct& node) {
   const auto kind = node.dtd->elements.find(node.name.view());
   return kind == node.dtd->elements.end() ? nullptr : kind->second;
 }
+
+// Stands in for a property while the kinds of its values append their texts:
+// gathered on the stack, the value reaches the property in few appends, where
+// piece by piece the property's string grew and moved several times.
+class GatheredValue final : public YRCSSElement {
+ public:
+  explicit GatheredValue(YRCSSElement* property) : property_(property) {}
+
+  void AppendValue(std::string_view piece) override {
+    if (piece.size() > sizeof(room_) - used_) HandOver();
+    if (piece.size() > sizeof(room_)) {
+      property_->AppendValue(piece);
+      return;
+    }
+    std::memcpy(room_ + used_, piece.data(), piece.size());
+    used_ += piece.size();
+  }
+
+  /// Appends what is gathered to the property.
+  void HandOver() {
+    if (used_ > 0) property_->AppendValue(std::string_view(room_, used_));
+    used_ = 0;
+  }
+
+ private:
+  YRCSSElement* property_;
+  char room_[256];
+  std::size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -144,18 +174,20 @@ YRCSSElement* YRDTDElement_PropertyCSS::AddToCSSModel(const std::string& text,
 YRCSSElement* YRDTDElement_ValueSetCSS::AddToCSSModel(const std::string& text,
                                                       YRDTDElementStruct* node,
                                                       YRCSSElement* target) {
+  GatheredValue value(target);
   bool afterValue = false;  // values side by side are kept apart by one blank
   const CSSKindNames& names = css_kind_names();
   for (YRDTDElementStruct* child : node->children) {
     if (child->name == names.value) {
-      if (afterValue) target->AppendValue(" ");
-      add_to_css_model(text, child, target);
+      if (afterValue) value.AppendValue(" ");
+      add_to_css_model(text, child, &value);
       afterValue = true;
     } else if (child->name == names.valueOr) {
-      add_to_css_model(text, child, target);
+      add_to_css_model(text, child, &value);
       afterValue = false;
     }
   }
+  value.HandOver();
   return nullptr;
 }
 
