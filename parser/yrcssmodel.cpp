@@ -32,13 +32,15 @@ const CSSKindNames& css_kind_names() {
   return names;
 }
 
-// The kind its grammar registers under the node's name. The kind that made a
-// node is that one in every grammar (a kind registered under a second name
-// adds nothing to a CSS model), so only nodes made without a kind look it up.
-YRDTDElement* css_kind_of(const YRDTDElementStruct& node) {
-  if (node.element != nullptr) return node.element;
-  const auto kind = node.dtd->elements.find(node.name.view());
-  return kind == node.dtd->elements.end() ? nullptr : kind->second;
+// For a node made without a kind: the answer of the kind its grammar
+// registers under the node's name. Not inlined, so that handing on a node
+// made by a kind needs no stack frame.
+[[gnu::noinline]] YRCSSElement* add_by_registered_kind(const std::string& text,
+                                                       YRDTDElementStruct* node,
+                                                       YRCSSElement* target) {
+  const auto kind = node->dtd->elements.find(node->name.view());
+  if (kind == node->dtd->elements.end()) return nullptr;
+  return kind->second->AddToCSSModel(text, node, target);
 }
 
 // Stands in for a property while the kinds of its values append their texts:
@@ -75,8 +77,11 @@ class GatheredValue final : public YRCSSElement {
 YRCSSElement* add_to_css_model(const std::string& text, YRDTDElementStruct* node,
                                YRCSSElement* target) {
   if (node == nullptr || node->dtd == nullptr) return nullptr;
-  YRDTDElement* kind = css_kind_of(*node);
-  return kind == nullptr ? nullptr : kind->AddToCSSModel(text, node, target);
+  // The kind that made a node is the one its grammar registers under the
+  // node's name in every grammar (a kind registered under a second name adds
+  // nothing to a CSS model).
+  if (node->element != nullptr) return node->element->AddToCSSModel(text, node, target);
+  return add_by_registered_kind(text, node, target);
 }
 
 void add_children_to_css_model(const std::string& text, YRDTDElementStruct* node,
@@ -143,10 +148,10 @@ YRCSSElement* YRDTDElement_AtSelectorsCSS::AddToCSSModel(const std::string& text
 
 YRCSSElement* YRDTDElement_SelectorsCSS::AddToCSSModel(const std::string& text,
                                                        YRDTDElementStruct* node, YRCSSElement*) {
-  std::string selector = node->SourceText(text);
+  const std::string_view selector = node->SourceView(text);
   if (selector.empty()) return nullptr;
-  if (selector.compare(0, 6, "@media") == 0) return new YRCSSMediaSelector(std::move(selector));
-  return new YRCSSSelector(std::move(selector));
+  if (selector.substr(0, 6) == "@media") return new YRCSSMediaSelector(std::string(selector));
+  return new YRCSSSelector(std::string(selector));
 }
 
 YRCSSElement* YRDTDElement_DefinitionsCSS::AddToCSSModel(const std::string& text,
@@ -168,7 +173,7 @@ YRCSSElement* YRDTDElement_DefinitionsCSS::AddToCSSModel(const std::string& text
 
 YRCSSElement* YRDTDElement_PropertyCSS::AddToCSSModel(const std::string& text,
                                                       YRDTDElementStruct* node, YRCSSElement*) {
-  return new YRCSSBaseclassProperty(nullptr, node->SourceText(text), "");
+  return new YRCSSBaseclassProperty(nullptr, node->SourceText(text), std::string());
 }
 
 YRCSSElement* YRDTDElement_ValueSetCSS::AddToCSSModel(const std::string& text,
