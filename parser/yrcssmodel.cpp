@@ -51,6 +51,7 @@ class GatheredValue final : public YRCSSElement {
   explicit GatheredValue(YRCSSElement* property) : property_(property) {}
 
   void AppendValue(std::string_view piece) override {
+    if (piece.empty()) return;  // its data may be null, which memcpy must not get
     if (piece.size() > sizeof(room_) - used_) HandOver();
     if (piece.size() > sizeof(room_)) {
       property_->AppendValue(piece);
