@@ -2,6 +2,7 @@
 // what each CSS kind adds for its node.
 #include "parser/yrcssmodel.h"
 
+#include <cstring>
 #include <memory>
 
 #include "css/yrcssdocument.h"
@@ -31,22 +32,57 @@ const CSSKindNames& css_kind_names() {
   return names;
 }
 
-// The kind its grammar registers under the node's name. The kind that made a
-// node is that one in every grammar (a kind registered under a second name
-// adds nothing to a CSS model), so only nodes made without a kind look it up.
-YRDTDElement* css_kind_of(const YRDTDElementStruct& node) {
-  if (node.element != nullptr) return node.element;
-  const auto kind = node.dtd->elements.find(node.name.view());
-  return kind == node.dtd->elements.end() ? nullptr : kind->second;
+// For a node made without a kind: the answer of the kind its grammar
+// registers under the node's name. Not inlined, so that handing on a node
+// made by a kind needs no stack frame.
+[[gnu::noinline]] YRCSSElement* add_by_registered_kind(const std::string& text,
+                                                       YRDTDElementStruct* node,
+                                                       YRCSSElement* target) {
+  const auto kind = node->dtd->elements.find(node->name.view());
+  if (kind == node->dtd->elements.end()) return nullptr;
+  return kind->second->AddToCSSModel(text, node, target);
 }
+
+// Stands in for a property while the kinds of its values append their texts:
+// gathered on the stack, the value reaches the property in few appends, where
+// piece by piece the property's string grew and moved several times.
+class GatheredValue final : public YRCSSElement {
+ public:
+  explicit GatheredValue(YRCSSElement* property) : property_(property) {}
+
+  void AppendValue(std::string_view piece) override {
+    if (piece.empty()) return;  // its data may be null, which memcpy must not get
+    if (piece.size() > sizeof(room_) - used_) HandOver();
+    if (piece.size() > sizeof(room_)) {
+      property_->AppendValue(piece);
+      return;
+    }
+    std::memcpy(room_ + used_, piece.data(), piece.size());
+    used_ += piece.size();
+  }
+
+  /// Appends what is gathered to the property.
+  void HandOver() {
+    if (used_ > 0) property_->AppendValue(std::string_view(room_, used_));
+    used_ = 0;
+  }
+
+ private:
+  YRCSSElement* property_;
+  char room_[256];
+  std::size_t used_ = 0;
+};
 
 }  // namespace
 
 YRCSSElement* add_to_css_model(const std::string& text, YRDTDElementStruct* node,
                                YRCSSElement* target) {
   if (node == nullptr || node->dtd == nullptr) return nullptr;
-  YRDTDElement* kind = css_kind_of(*node);
-  return kind == nullptr ? nullptr : kind->AddToCSSModel(text, node, target);
+  // The kind that made a node is the one its grammar registers under the
+  // node's name in every grammar (a kind registered under a second name adds
+  // nothing to a CSS model).
+  if (node->element != nullptr) return node->element->AddToCSSModel(text, node, target);
+  return add_by_registered_kind(text, node, target);
 }
 
 void add_children_to_css_model(const std::string& text, YRDTDElementStruct* node,
@@ -113,10 +149,10 @@ YRCSSElement* YRDTDElement_AtSelectorsCSS::AddToCSSModel(const std::string& text
 
 YRCSSElement* YRDTDElement_SelectorsCSS::AddToCSSModel(const std::string& text,
                                                        YRDTDElementStruct* node, YRCSSElement*) {
-  std::string selector = node->SourceText(text);
+  const std::string_view selector = node->SourceView(text);
   if (selector.empty()) return nullptr;
-  if (selector.compare(0, 6, "@media") == 0) return new YRCSSMediaSelector(std::move(selector));
-  return new YRCSSSelector(std::move(selector));
+  if (selector.substr(0, 6) == "@media") return new YRCSSMediaSelector(std::string(selector));
+  return new YRCSSSelector(std::string(selector));
 }
 
 YRCSSElement* YRDTDElement_DefinitionsCSS::AddToCSSModel(const std::string& text,
@@ -138,24 +174,26 @@ YRCSSElement* YRDTDElement_DefinitionsCSS::AddToCSSModel(const std::string& text
 
 YRCSSElement* YRDTDElement_PropertyCSS::AddToCSSModel(const std::string& text,
                                                       YRDTDElementStruct* node, YRCSSElement*) {
-  return new YRCSSBaseclassProperty(nullptr, node->SourceText(text), "");
+  return new YRCSSBaseclassProperty(nullptr, node->SourceText(text), std::string());
 }
 
 YRCSSElement* YRDTDElement_ValueSetCSS::AddToCSSModel(const std::string& text,
                                                       YRDTDElementStruct* node,
                                                       YRCSSElement* target) {
+  GatheredValue value(target);
   bool afterValue = false;  // values side by side are kept apart by one blank
   const CSSKindNames& names = css_kind_names();
   for (YRDTDElementStruct* child : node->children) {
     if (child->name == names.value) {
-      if (afterValue) target->AppendValue(" ");
-      add_to_css_model(text, child, target);
+      if (afterValue) value.AppendValue(" ");
+      add_to_css_model(text, child, &value);
       afterValue = true;
     } else if (child->name == names.valueOr) {
-      add_to_css_model(text, child, target);
+      add_to_css_model(text, child, &value);
       afterValue = false;
     }
   }
+  value.HandOver();
   return nullptr;
 }
 

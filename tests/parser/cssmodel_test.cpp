@@ -96,6 +96,34 @@ TEST(CSSModel, RulesKeepTheirSelectorTextAndKind) {
   EXPECT_EQ(property->GetValue(), "red");
 }
 
+// Values are gathered in a few hundred bytes before they reach the property:
+// long values, and values that fill that room part way, keep every byte.
+TEST(CSSModel, LongValuesKeepEveryByte) {
+  const std::string word250(250, 'w');
+  const std::string word300(300, 'v');
+  std::string manyWords;  // 200 two-letter values, 599 bytes
+  for (int i = 0; i < 200; ++i) manyWords += (i == 0 ? "ab" : " ab");
+  struct Case {
+    std::string declared;
+    std::string value;
+  } cases[] = {
+      {word300, word300},
+      {manyWords, manyWords},
+      {word250 + "  " + word250 + "," + word300, word250 + " " + word250 + ", " + word300},
+      {"a," + word250 + ",b", "a, " + word250 + ", b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.size());
+    CSSParse sheet;
+    auto document = sheet.Parse("a{font-family:" + c.declared + "}");
+    const auto& rules = dynamic_cast<YRCSSDocument&>(*document).CSSChildren();
+    ASSERT_EQ(rules.size(), 1u);
+    const auto& declarations = dynamic_cast<YRCSSSelector&>(*rules[0]).Children();
+    ASSERT_EQ(declarations.size(), 1u);
+    EXPECT_EQ(dynamic_cast<YRCSSBaseclassProperty&>(*declarations[0]).GetValue(), c.value);
+  }
+}
+
 TEST(CSSModel, StyleElementPrintsItsSheetFromTheModel) {
   auto style = style_element("a{color:red}");
   EXPECT_EQ(printed(*style), "<style>\na {\n  color:red;\n}\n\n</style>");
