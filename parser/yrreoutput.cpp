@@ -32,13 +32,36 @@ constexpr std::string_view kAnchoredMiddle = "\">";
 constexpr std::string_view kAnchoredClose = "</a>&nbsp;|&nbsp;";
 constexpr std::string_view kPlainOpen = "<span class=\"frimolinenbr\" >";
 constexpr std::string_view kPlainClose = "&nbsp;|&nbsp;</span>";
+// Room enough for any int and its sign.
+constexpr size_t kMaxNumberBytes = 16;
+// The longest prefix: an anchored one, which holds the number twice.
+constexpr size_t kMaxPrefixBytes = kAnchoredOpen.size() + kAnchoredMiddle.size() +
+                                   kAnchoredClose.size() + 2 * kMaxNumberBytes;
+static_assert(kPlainOpen.size() + kPlainClose.size() + kMaxNumberBytes <= kMaxPrefixBytes);
 
-/// `piece` at `to`, which has room for it; returns the end. A piece whose
-/// size is known when compiled is copied by a few stores.
+/// `piece` at `to`, which has room for it; returns the end. Classes, numbers
+/// and most span texts are short: up to 32 bytes are copied by two
+/// overlapping moves of a fixed size (a few stores) instead of a call.
 inline char* put(char* to, std::string_view piece) {
-  if (piece.empty()) return to;  // an empty view may have no data at all
-  std::memcpy(to, piece.data(), piece.size());
-  return to + piece.size();
+  const char* from = piece.data();
+  const size_t size = piece.size();
+  if (size >= 16 && size <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8 && size < 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size > 0 && size < 4) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  } else if (size > 32) {
+    std::memcpy(to, from, size);
+  }
+  return to + size;
 }
 
 /// A span's open tag at `to`, which has room for it; returns the end.
@@ -53,84 +76,61 @@ char* close_span(char* to, bool endsLine) {
   return endsLine ? put(to, kLineEnd) : to;
 }
 
-/// A line's number at least three digits wide, padded with "0".
-class LineNumberText {
- public:
-  explicit LineNumberText(int number) {
-    // Written from the right end, with "0" in front while it is shorter than three.
-    char* const end = text_ + sizeof text_;
-    begin_ = end;
-    unsigned magnitude = static_cast<unsigned>(number);
-    if (number < 0) magnitude = 0u - magnitude;
-    do {
-      *--begin_ = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-    if (number < 0) *--begin_ = '-';
-    while (end - begin_ < 3) *--begin_ = '0';
-  }
-  std::string_view Padded() const {
-    return {begin_, static_cast<size_t>(text_ + sizeof text_ - begin_)};
-  }
-  /// Without its leading zeros, as anchor names and warning links carry it.
-  std::string_view Bare() const {
-    const std::string_view padded = Padded();
-    return padded.substr(std::min(padded.find_first_not_of('0'), padded.size()));
-  }
+// How a line's number is written: shown in its prefix, at least three bytes
+// wide with "0" in front; or bare, as anchor names and warning links carry it:
+// the shown form without its leading zeros.
+enum class NumberForm { Shown, Bare };
 
- private:
-  char text_[16];  // more than any int and its sign take
-  char* begin_;
-};
-
-/// Calls `use` with each piece of the line's numbered prefix, in order.
-template <typename Use>
-void for_each_prefix_piece(const ReOutputLine& line, bool anchored, Use use) {
-  if (!line.numbered) {
-    use(kPlainOpen);
-    use(kPlainClose);
-    return;
-  }
-  const LineNumberText number(line.number);
-  if (anchored) {
-    use(kAnchoredOpen);
-    use(number.Bare());
-    use(kAnchoredMiddle);
-    use(number.Padded());
-    use(kAnchoredClose);
-  } else {
-    use(kPlainOpen);
-    use(number.Padded());
-    use(kPlainClose);
-  }
-}
-
-size_t prefix_size(const ReOutputLine& line, bool anchored) {
-  size_t size = 0;
-  for_each_prefix_piece(line, anchored, [&size](std::string_view piece) { size += piece.size(); });
-  return size;
+/// A line's number at `to`, which has room for kMaxNumberBytes; returns the
+/// end. Written straight where it goes: copied from a buffer of its own, the
+/// bytes just stored one by one would stall the copy's wider loads.
+char* put_line_number(char* to, int number, NumberForm form) {
+  if (form == NumberForm::Bare && number == 0) return to;  // "000" is all zeros
+  unsigned magnitude = static_cast<unsigned>(number);
+  if (number < 0) magnitude = 0u - magnitude;
+  size_t size = number < 0 ? 2 : 1;
+  for (unsigned rest = magnitude; rest >= 10; rest /= 10) ++size;
+  char* const end = to + (form == NumberForm::Shown ? std::max<size_t>(size, 3) : size);
+  char* at = end;
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (number < 0) *--at = '-';
+  while (at > to) *--at = '0';
+  return end;
 }
 
 /// The numbered prefix of one line, built on the stack.
 class LinePrefix {
  public:
   LinePrefix(const ReOutputLine& line, bool anchored) {
-    for_each_prefix_piece(line, anchored, [this](std::string_view piece) {
-      put(text_ + size_, piece);
-      size_ += piece.size();
-    });
+    char* to = text_;
+    if (!line.numbered) {
+      to = put(put(to, kPlainOpen), kPlainClose);
+    } else if (anchored) {
+      to = put_line_number(put(to, kAnchoredOpen), line.number, NumberForm::Bare);
+      to = put_line_number(put(to, kAnchoredMiddle), line.number, NumberForm::Shown);
+      to = put(to, kAnchoredClose);
+    } else {
+      to = put_line_number(put(to, kPlainOpen), line.number, NumberForm::Shown);
+      to = put(to, kPlainClose);
+    }
+    size_ = static_cast<size_t>(to - text_);
   }
   std::string_view Text() const { return {text_, size_}; }
 
  private:
-  char text_[kAnchoredOpen.size() + kAnchoredMiddle.size() + kAnchoredClose.size() + 32];
-  size_t size_ = 0;
+  char text_[kMaxPrefixBytes];
+  size_t size_;
 };
 
 }  // namespace
 
 std::string ReOutputLine::NumberText() const {
-  return numbered ? std::string(LineNumberText(number).Padded()) : std::string();
+  if (!numbered) return std::string();
+  char text[kMaxNumberBytes];
+  return std::string(text, put_line_number(text, number, NumberForm::Shown));
 }
 
 YRDTDReOutput::YRDTDReOutput(std::ostream* codeOut, std::ostream* errorListOut, int lineNumber)
@@ -258,35 +258,34 @@ bool YRDTDReOutput::Anchored(const ReOutputLine& line, std::string& lookupKey) c
   if (!line.numbered) return false;
   if (line.error) return true;
   if (referencedLines.empty()) return false;
-  lookupKey.assign(LineNumberText(line.number).Bare());
+  char number[kMaxNumberBytes];
+  lookupKey.assign(number, put_line_number(number, line.number, NumberForm::Bare));
   return referencedLines.count(lookupKey) > 0;
 }
 
-void YRDTDReOutput::WriteLines() {
+template <typename Write>
+void YRDTDReOutput::WriteEachLine(Write write) const {
   std::string lookupKey;
   for (const ReOutputLine& line : lines) {
-    const LinePrefix prefix(line, Anchored(line, lookupKey));
-    codeOut->write(prefix.Text().data(), static_cast<std::streamsize>(prefix.Text().size()));
-    codeOut->write(line.html.data(), static_cast<std::streamsize>(line.html.size()));
+    write(LinePrefix(line, Anchored(line, lookupKey)).Text());
+    write(line.html);
   }
 }
 
+void YRDTDReOutput::WriteLines() {
+  WriteEachLine([this](std::string_view piece) {
+    codeOut->write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  });
+}
+
 void YRDTDReOutput::WriteLines(std::string& out) {
-  // Sized first: a buffer that doubled its way up would touch twice the
-  // memory. Whether a line is anchored is looked up once, while sizing;
-  // its prefix is only built when written.
-  std::vector<bool> anchored;
-  anchored.reserve(lines.size());
-  std::string lookupKey;
+  // Room is asked for once: a buffer that doubled its way up would touch
+  // twice the memory. Prefixes are counted at their longest, so that each is
+  // built only when written; the bound leaves a few bytes per line unused.
   size_t size = out.size();
-  for (const ReOutputLine& line : lines) {
-    anchored.push_back(Anchored(line, lookupKey));
-    size += prefix_size(line, anchored.back()) + line.html.size();
-  }
+  for (const ReOutputLine& line : lines) size += kMaxPrefixBytes + line.html.size();
   out.reserve(size);
-  for (size_t n = 0; n < lines.size(); ++n) {
-    out.append(LinePrefix(lines[n], anchored[n]).Text()).append(lines[n].html);
-  }
+  WriteEachLine([&out](std::string_view piece) { out.append(piece); });
 }
 
 void YRDTDReOutput::WriteErrorItem(const std::string& text) {

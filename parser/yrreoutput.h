@@ -83,6 +83,9 @@ class YRDTDReOutput {
   YREscapedLine EscapeLongLine(YREscapedLine line, std::string_view bytes);
   /// The title as an attribute value; empty for no title.
   std::string_view EscapedTitle(std::string_view title);
+  /// Calls `write` with each line's prefix and then its spans, in order.
+  template <typename Write>
+  void WriteEachLine(Write write) const;
   /// Whether the line's prefix is an anchor: an error line, or one a warning links to.
   bool Anchored(const ReOutputLine& line, std::string& lookupKey) const;
 

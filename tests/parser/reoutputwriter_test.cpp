@@ -101,6 +101,18 @@ TEST(ReOutputWriter, ErrorSpanAnchorsTheLineItBeginsOn) {
                               span("frimoT", "fine"));
 }
 
+TEST(ReOutputWriter, AnchorNamesKeepZerosInsideTheNumber) {
+  // The anchor name drops only the padding zeros of the shown number.
+  for (const int line : {1, 10, 100, 1005, 20000}) {
+    SCOPED_TRACE(line);
+    Writer out(line - 1);
+    out.Span("frimoT", "x", "bad");
+    const std::string shown = std::string(line < 10 ? "00" : line < 100 ? "0" : "") +
+                              std::to_string(line);
+    EXPECT_EQ(out.Finish(), anchored_prefix(shown) + span("frimoT", "x", "bad"));
+  }
+}
+
 TEST(ReOutputWriter, EachSpanCarriesItsOwnTitle) {
   Writer out;
   for (const char* title : {"a<b", "a<b", "c&d", "", "a<b"}) out.Span("frimoT", "x", title);
