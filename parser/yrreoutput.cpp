@@ -19,9 +19,10 @@ constexpr std::string_view kTagEnd = ">";
 constexpr std::string_view kSpanClose = "</span>";
 constexpr std::string_view kLineEnd = "\n";
 // A span's own markup, besides its class, title and text.
+constexpr size_t kSpanOpenBytes =
+    kSpanOpen.size() + kClassEnd.size() + kTitleOpen.size() + kTitleEnd.size() + kTagEnd.size();
 constexpr size_t kSpanCloseBytes = kSpanClose.size() + kLineEnd.size();
-constexpr size_t kSpanMarkupBytes = kSpanOpen.size() + kClassEnd.size() + kTitleOpen.size() +
-                                    kTitleEnd.size() + kTagEnd.size() + kSpanCloseBytes;
+constexpr size_t kSpanMarkupBytes = kSpanOpenBytes + kSpanCloseBytes;
 // A span's line feed is found while its bytes are escaped, so its room is
 // asked for before its size is known. Most span texts fit a first slice this
 // short, and the room asked for stays near what is written.
@@ -39,27 +40,33 @@ constexpr size_t kMaxPrefixBytes = kAnchoredOpen.size() + kAnchoredMiddle.size()
                                    kAnchoredClose.size() + 2 * kMaxNumberBytes;
 static_assert(kPlainOpen.size() + kPlainClose.size() + kMaxNumberBytes <= kMaxPrefixBytes);
 
-/// `piece` at `to`, which has room for it; returns the end. Classes, numbers
-/// and most span texts are short: up to 32 bytes are copied by two
-/// overlapping moves of a fixed size (a few stores) instead of a call.
+/// `size` bytes, from N to 2N, by two moves of N bytes that overlap.
+template <size_t N>
+void copy_in_two_moves(char* to, const char* from, size_t size) {
+  std::memcpy(to, from, N);
+  std::memcpy(to + size - N, from + size - N, N);
+}
+
+/// `piece` at `to`, which has room for it; returns the end. Open tags,
+/// numbers and most span texts are short: up to 64 bytes are copied by moves
+/// of a fixed size (a few stores) instead of a call.
 inline char* put(char* to, std::string_view piece) {
   const char* from = piece.data();
   const size_t size = piece.size();
-  if (size >= 16 && size <= 32) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + size - 16, from + size - 16, 16);
-  } else if (size >= 8 && size < 16) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
-  } else if (size >= 4 && size < 8) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + size - 4, from + size - 4, 4);
-  } else if (size > 0 && size < 4) {
+  if (size > 64) {
+    std::memcpy(to, from, size);
+  } else if (size >= 32) {
+    copy_in_two_moves<32>(to, from, size);
+  } else if (size >= 16) {
+    copy_in_two_moves<16>(to, from, size);
+  } else if (size >= 8) {
+    copy_in_two_moves<8>(to, from, size);
+  } else if (size >= 4) {
+    copy_in_two_moves<4>(to, from, size);
+  } else if (size > 0) {
     to[0] = from[0];
     to[size / 2] = from[size / 2];
     to[size - 1] = from[size - 1];
-  } else if (size > 32) {
-    std::memcpy(to, from, size);
   }
   return to + size;
 }
@@ -145,54 +152,64 @@ void YRDTDReOutput::BeginLineIfDue() {
   lineOpen = true;
 }
 
+YRSpanOpenTag::YRSpanOpenTag(std::string_view cls) : text_(kSpanOpenBytes + cls.size(), '\0') {
+  text_.resize(static_cast<size_t>(open_span(text_.data(), cls, {}) - text_.data()));
+}
+
 template <typename AppendLineSpan>
-void YRDTDReOutput::WritePieces(std::string_view cls, std::string_view text, std::string_view title,
-                                std::string* oneShotClass, AppendLineSpan appendLineSpan) {
+void YRDTDReOutput::WritePieces(std::string_view text, bool titled,
+                                AppendLineSpan appendLineSpan) {
   if (text.empty()) return;
   if (!started) {
     started = true;
     atLineStart = true;
   }
-  const std::string_view escapedTitle = EscapedTitle(title);
-  bool firstPiece = true;
+  BeginLineIfDue();
+  if (titled) lineError = true;
   for (;;) {
-    BeginLineIfDue();
-    if (firstPiece && !title.empty()) lineError = true;
-    firstPiece = false;
-    const bool oneShot = oneShotClass != nullptr && !oneShotClass->empty();
-    const size_t read =
-        appendLineSpan(oneShot ? std::string_view(*oneShotClass) : cls, text, escapedTitle);
-    if (oneShot) oneShotClass->clear();
+    const size_t read = appendLineSpan(text);
     if (read == text.size()) return;
     atLineStart = true;
     text.remove_prefix(read + 1);
     if (text.empty()) return;
+    BeginLineIfDue();
   }
 }
 
 void YRDTDReOutput::WriteSpan(const std::string& cls, const std::string& text, int lineMode,
                               std::string_view title, std::string& oneShotClass) {
+  const std::string_view escapedTitle = EscapedTitle(title);
   if (lineMode == 0) {
-    AppendSpan(cls, text, EscapedTitle(title), false);
+    AppendSpan(cls, text, escapedTitle, false);
     return;
   }
-  WritePieces(cls, text, title, &oneShotClass,
-              [this](std::string_view pieceClass, std::string_view html,
-                     std::string_view escapedTitle) {
-                const size_t read = std::min(html.find('\n'), html.size());
-                AppendSpan(pieceClass, html.substr(0, read), escapedTitle, read < html.size());
-                return read;
-              });
+  WritePieces(text, !title.empty(), [&](std::string_view html) {
+    const size_t read = std::min(html.find('\n'), html.size());
+    const bool oneShot = !oneShotClass.empty();
+    AppendSpan(oneShot ? std::string_view(oneShotClass) : std::string_view(cls),
+               html.substr(0, read), escapedTitle, read < html.size());
+    if (oneShot) oneShotClass.clear();
+    return read;
+  });
 }
 
+// Escaping leaves line feeds alone, so document bytes are cut where their
+// escaped form would be.
 void YRDTDReOutput::WriteDocumentSpan(std::string_view cls, std::string_view bytes,
                                       std::string_view title) {
-  // Escaping leaves line feeds alone, so the bytes are cut where their escaped form would be.
-  WritePieces(cls, bytes, title, nullptr,
-              [this](std::string_view pieceClass, std::string_view rest,
-                     std::string_view escapedTitle) {
-                return AppendDocumentLineSpan(pieceClass, rest, escapedTitle);
-              });
+  const std::string_view escapedTitle = EscapedTitle(title);
+  const size_t openTagBytes = kSpanOpenBytes + cls.size() + escapedTitle.size();
+  WritePieces(bytes, !title.empty(), [&](std::string_view rest) {
+    return AppendDocumentLineSpan(
+        openTagBytes, [&](char* to) { return open_span(to, cls, escapedTitle); }, rest);
+  });
+}
+
+void YRDTDReOutput::WriteDocumentSpan(const YRSpanOpenTag& openTag, std::string_view bytes) {
+  const std::string_view tag = openTag.Text();
+  WritePieces(bytes, false, [&](std::string_view rest) {
+    return AppendDocumentLineSpan(tag.size(), [tag](char* to) { return put(to, tag); }, rest);
+  });
 }
 
 void YRDTDReOutput::AppendSpan(std::string_view cls, std::string_view html,
@@ -202,13 +219,12 @@ void YRDTDReOutput::AppendSpan(std::string_view cls, std::string_view html,
   html_.Advance(close_span(to, endsLine));
 }
 
-size_t YRDTDReOutput::AppendDocumentLineSpan(std::string_view cls, std::string_view bytes,
-                                             std::string_view escapedTitle) {
+template <typename PutOpenTag>
+size_t YRDTDReOutput::AppendDocumentLineSpan(size_t openTagBytes, PutOpenTag putOpenTag,
+                                             std::string_view bytes) {
   const std::string_view slice = bytes.substr(0, kFirstSliceBytes);
-  char* to = html_.Room(kSpanMarkupBytes + cls.size() + escapedTitle.size() +
-                        slice.size() * kMaxEscapedBytesPerByte);
-  YREscapedLine line =
-      write_escaped_line(open_span(to, cls, escapedTitle), slice, HtmlEscapes::Text);
+  char* to = html_.Room(openTagBytes + slice.size() * kMaxEscapedBytesPerByte + kSpanCloseBytes);
+  YREscapedLine line = write_escaped_line(putOpenTag(to), slice, HtmlEscapes::Text);
   if (line.read == kFirstSliceBytes && bytes.size() > kFirstSliceBytes) {
     line = EscapeLongLine(line, bytes);
   }

@@ -143,6 +143,24 @@ TEST(ReOutputWriter, DocumentSpansAreEscapedAsTheyAreWritten) {
   }
 }
 
+TEST(ReOutputWriter, SpansOfAMadeOpenTagMatchThoseOfTheirClass) {
+  // Classes of every length around the sizes that pieces are copied in.
+  for (const size_t length : {1, 2, 3, 4, 7, 8, 15, 16, 17, 31, 32, 33, 47, 48, 49, 64, 65, 80}) {
+    SCOPED_TRACE(length);
+    const std::string cls(length, 'c');
+    const std::string text = "a<b\n\n" + std::string(length, 'x');
+    Writer byClass;
+    byClass.writer.WriteDocumentSpan(cls, text, "");
+    Writer byOpenTag;
+    byOpenTag.writer.WriteDocumentSpan(YRSpanOpenTag(cls), text);
+    const std::string expected = plain_prefix("001") + span(cls, "a&lt;b") + "\n" +
+                                 plain_prefix("002") + span(cls, "") + "\n" +
+                                 plain_prefix("003") + span(cls, std::string(length, 'x'));
+    EXPECT_EQ(byClass.Finish(), expected);
+    EXPECT_EQ(byOpenTag.Finish(), expected);
+  }
+}
+
 TEST(ReOutputWriter, OneShotClassTakesOnlyTheFirstPiece) {
   Writer out;
   std::string oneShot = "frimoERROR";
