@@ -19,9 +19,10 @@ constexpr std::string_view kTagEnd = ">";
 constexpr std::string_view kSpanClose = "</span>";
 constexpr std::string_view kLineEnd = "\n";
 // A span's own markup, besides its class, title and text.
+constexpr size_t kSpanOpenBytes =
+    kSpanOpen.size() + kClassEnd.size() + kTitleOpen.size() + kTitleEnd.size() + kTagEnd.size();
 constexpr size_t kSpanCloseBytes = kSpanClose.size() + kLineEnd.size();
-constexpr size_t kSpanMarkupBytes = kSpanOpen.size() + kClassEnd.size() + kTitleOpen.size() +
-                                    kTitleEnd.size() + kTagEnd.size() + kSpanCloseBytes;
+constexpr size_t kSpanMarkupBytes = kSpanOpenBytes + kSpanCloseBytes;
 // A span's line feed is found while its bytes are escaped, so its room is
 // asked for before its size is known. Most span texts fit a first slice this
 // short, and the room asked for stays near what is written.
@@ -32,13 +33,42 @@ constexpr std::string_view kAnchoredMiddle = "\">";
 constexpr std::string_view kAnchoredClose = "</a>&nbsp;|&nbsp;";
 constexpr std::string_view kPlainOpen = "<span class=\"frimolinenbr\" >";
 constexpr std::string_view kPlainClose = "&nbsp;|&nbsp;</span>";
+// Room enough for any int and its sign.
+constexpr size_t kMaxNumberBytes = 16;
+// The longest prefix: an anchored one, which holds the number twice.
+constexpr size_t kMaxPrefixBytes = kAnchoredOpen.size() + kAnchoredMiddle.size() +
+                                   kAnchoredClose.size() + 2 * kMaxNumberBytes;
+static_assert(kPlainOpen.size() + kPlainClose.size() + kMaxNumberBytes <= kMaxPrefixBytes);
 
-/// `piece` at `to`, which has room for it; returns the end. A piece whose
-/// size is known when compiled is copied by a few stores.
+/// `size` bytes, from N to 2N, by two moves of N bytes that overlap.
+template <size_t N>
+void copy_in_two_moves(char* to, const char* from, size_t size) {
+  std::memcpy(to, from, N);
+  std::memcpy(to + size - N, from + size - N, N);
+}
+
+/// `piece` at `to`, which has room for it; returns the end. Open tags,
+/// numbers and most span texts are short: up to 64 bytes are copied by moves
+/// of a fixed size (a few stores) instead of a call.
 inline char* put(char* to, std::string_view piece) {
-  if (piece.empty()) return to;  // an empty view may have no data at all
-  std::memcpy(to, piece.data(), piece.size());
-  return to + piece.size();
+  const char* from = piece.data();
+  const size_t size = piece.size();
+  if (size > 64) {
+    std::memcpy(to, from, size);
+  } else if (size >= 32) {
+    copy_in_two_moves<32>(to, from, size);
+  } else if (size >= 16) {
+    copy_in_two_moves<16>(to, from, size);
+  } else if (size >= 8) {
+    copy_in_two_moves<8>(to, from, size);
+  } else if (size >= 4) {
+    copy_in_two_moves<4>(to, from, size);
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+  return to + size;
 }
 
 /// A span's open tag at `to`, which has room for it; returns the end.
@@ -53,84 +83,61 @@ char* close_span(char* to, bool endsLine) {
   return endsLine ? put(to, kLineEnd) : to;
 }
 
-/// A line's number at least three digits wide, padded with "0".
-class LineNumberText {
- public:
-  explicit LineNumberText(int number) {
-    // Written from the right end, with "0" in front while it is shorter than three.
-    char* const end = text_ + sizeof text_;
-    begin_ = end;
-    unsigned magnitude = static_cast<unsigned>(number);
-    if (number < 0) magnitude = 0u - magnitude;
-    do {
-      *--begin_ = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-    if (number < 0) *--begin_ = '-';
-    while (end - begin_ < 3) *--begin_ = '0';
-  }
-  std::string_view Padded() const {
-    return {begin_, static_cast<size_t>(text_ + sizeof text_ - begin_)};
-  }
-  /// Without its leading zeros, as anchor names and warning links carry it.
-  std::string_view Bare() const {
-    const std::string_view padded = Padded();
-    return padded.substr(std::min(padded.find_first_not_of('0'), padded.size()));
-  }
+// How a line's number is written: shown in its prefix, at least three bytes
+// wide with "0" in front; or bare, as anchor names and warning links carry it:
+// the shown form without its leading zeros.
+enum class NumberForm { Shown, Bare };
 
- private:
-  char text_[16];  // more than any int and its sign take
-  char* begin_;
-};
-
-/// Calls `use` with each piece of the line's numbered prefix, in order.
-template <typename Use>
-void for_each_prefix_piece(const ReOutputLine& line, bool anchored, Use use) {
-  if (!line.numbered) {
-    use(kPlainOpen);
-    use(kPlainClose);
-    return;
-  }
-  const LineNumberText number(line.number);
-  if (anchored) {
-    use(kAnchoredOpen);
-    use(number.Bare());
-    use(kAnchoredMiddle);
-    use(number.Padded());
-    use(kAnchoredClose);
-  } else {
-    use(kPlainOpen);
-    use(number.Padded());
-    use(kPlainClose);
-  }
-}
-
-size_t prefix_size(const ReOutputLine& line, bool anchored) {
-  size_t size = 0;
-  for_each_prefix_piece(line, anchored, [&size](std::string_view piece) { size += piece.size(); });
-  return size;
+/// A line's number at `to`, which has room for kMaxNumberBytes; returns the
+/// end. Written straight where it goes: copied from a buffer of its own, the
+/// bytes just stored one by one would stall the copy's wider loads.
+char* put_line_number(char* to, int number, NumberForm form) {
+  if (form == NumberForm::Bare && number == 0) return to;  // "000" is all zeros
+  unsigned magnitude = static_cast<unsigned>(number);
+  if (number < 0) magnitude = 0u - magnitude;
+  size_t size = number < 0 ? 2 : 1;
+  for (unsigned rest = magnitude; rest >= 10; rest /= 10) ++size;
+  char* const end = to + (form == NumberForm::Shown ? std::max<size_t>(size, 3) : size);
+  char* at = end;
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (number < 0) *--at = '-';
+  while (at > to) *--at = '0';
+  return end;
 }
 
 /// The numbered prefix of one line, built on the stack.
 class LinePrefix {
  public:
   LinePrefix(const ReOutputLine& line, bool anchored) {
-    for_each_prefix_piece(line, anchored, [this](std::string_view piece) {
-      put(text_ + size_, piece);
-      size_ += piece.size();
-    });
+    char* to = text_;
+    if (!line.numbered) {
+      to = put(put(to, kPlainOpen), kPlainClose);
+    } else if (anchored) {
+      to = put_line_number(put(to, kAnchoredOpen), line.number, NumberForm::Bare);
+      to = put_line_number(put(to, kAnchoredMiddle), line.number, NumberForm::Shown);
+      to = put(to, kAnchoredClose);
+    } else {
+      to = put_line_number(put(to, kPlainOpen), line.number, NumberForm::Shown);
+      to = put(to, kPlainClose);
+    }
+    size_ = static_cast<size_t>(to - text_);
   }
   std::string_view Text() const { return {text_, size_}; }
 
  private:
-  char text_[kAnchoredOpen.size() + kAnchoredMiddle.size() + kAnchoredClose.size() + 32];
-  size_t size_ = 0;
+  char text_[kMaxPrefixBytes];
+  size_t size_;
 };
 
 }  // namespace
 
 std::string ReOutputLine::NumberText() const {
-  return numbered ? std::string(LineNumberText(number).Padded()) : std::string();
+  if (!numbered) return std::string();
+  char text[kMaxNumberBytes];
+  return std::string(text, put_line_number(text, number, NumberForm::Shown));
 }
 
 YRDTDReOutput::YRDTDReOutput(std::ostream* codeOut, std::ostream* errorListOut, int lineNumber)
@@ -145,54 +152,64 @@ void YRDTDReOutput::BeginLineIfDue() {
   lineOpen = true;
 }
 
+YRSpanOpenTag::YRSpanOpenTag(std::string_view cls) : text_(kSpanOpenBytes + cls.size(), '\0') {
+  text_.resize(static_cast<size_t>(open_span(text_.data(), cls, {}) - text_.data()));
+}
+
 template <typename AppendLineSpan>
-void YRDTDReOutput::WritePieces(std::string_view cls, std::string_view text, std::string_view title,
-                                std::string* oneShotClass, AppendLineSpan appendLineSpan) {
+void YRDTDReOutput::WritePieces(std::string_view text, bool titled,
+                                AppendLineSpan appendLineSpan) {
   if (text.empty()) return;
   if (!started) {
     started = true;
     atLineStart = true;
   }
-  const std::string_view escapedTitle = EscapedTitle(title);
-  bool firstPiece = true;
+  BeginLineIfDue();
+  if (titled) lineError = true;
   for (;;) {
-    BeginLineIfDue();
-    if (firstPiece && !title.empty()) lineError = true;
-    firstPiece = false;
-    const bool oneShot = oneShotClass != nullptr && !oneShotClass->empty();
-    const size_t read =
-        appendLineSpan(oneShot ? std::string_view(*oneShotClass) : cls, text, escapedTitle);
-    if (oneShot) oneShotClass->clear();
+    const size_t read = appendLineSpan(text);
     if (read == text.size()) return;
     atLineStart = true;
     text.remove_prefix(read + 1);
     if (text.empty()) return;
+    BeginLineIfDue();
   }
 }
 
 void YRDTDReOutput::WriteSpan(const std::string& cls, const std::string& text, int lineMode,
                               std::string_view title, std::string& oneShotClass) {
+  const std::string_view escapedTitle = EscapedTitle(title);
   if (lineMode == 0) {
-    AppendSpan(cls, text, EscapedTitle(title), false);
+    AppendSpan(cls, text, escapedTitle, false);
     return;
   }
-  WritePieces(cls, text, title, &oneShotClass,
-              [this](std::string_view pieceClass, std::string_view html,
-                     std::string_view escapedTitle) {
-                const size_t read = std::min(html.find('\n'), html.size());
-                AppendSpan(pieceClass, html.substr(0, read), escapedTitle, read < html.size());
-                return read;
-              });
+  WritePieces(text, !title.empty(), [&](std::string_view html) {
+    const size_t read = std::min(html.find('\n'), html.size());
+    const bool oneShot = !oneShotClass.empty();
+    AppendSpan(oneShot ? std::string_view(oneShotClass) : std::string_view(cls),
+               html.substr(0, read), escapedTitle, read < html.size());
+    if (oneShot) oneShotClass.clear();
+    return read;
+  });
 }
 
+// Escaping leaves line feeds alone, so document bytes are cut where their
+// escaped form would be.
 void YRDTDReOutput::WriteDocumentSpan(std::string_view cls, std::string_view bytes,
                                       std::string_view title) {
-  // Escaping leaves line feeds alone, so the bytes are cut where their escaped form would be.
-  WritePieces(cls, bytes, title, nullptr,
-              [this](std::string_view pieceClass, std::string_view rest,
-                     std::string_view escapedTitle) {
-                return AppendDocumentLineSpan(pieceClass, rest, escapedTitle);
-              });
+  const std::string_view escapedTitle = EscapedTitle(title);
+  const size_t openTagBytes = kSpanOpenBytes + cls.size() + escapedTitle.size();
+  WritePieces(bytes, !title.empty(), [&](std::string_view rest) {
+    return AppendDocumentLineSpan(
+        openTagBytes, [&](char* to) { return open_span(to, cls, escapedTitle); }, rest);
+  });
+}
+
+void YRDTDReOutput::WriteDocumentSpan(const YRSpanOpenTag& openTag, std::string_view bytes) {
+  const std::string_view tag = openTag.Text();
+  WritePieces(bytes, false, [&](std::string_view rest) {
+    return AppendDocumentLineSpan(tag.size(), [tag](char* to) { return put(to, tag); }, rest);
+  });
 }
 
 void YRDTDReOutput::AppendSpan(std::string_view cls, std::string_view html,
@@ -202,13 +219,12 @@ void YRDTDReOutput::AppendSpan(std::string_view cls, std::string_view html,
   html_.Advance(close_span(to, endsLine));
 }
 
-size_t YRDTDReOutput::AppendDocumentLineSpan(std::string_view cls, std::string_view bytes,
-                                             std::string_view escapedTitle) {
+template <typename PutOpenTag>
+size_t YRDTDReOutput::AppendDocumentLineSpan(size_t openTagBytes, PutOpenTag putOpenTag,
+                                             std::string_view bytes) {
   const std::string_view slice = bytes.substr(0, kFirstSliceBytes);
-  char* to = html_.Room(kSpanMarkupBytes + cls.size() + escapedTitle.size() +
-                        slice.size() * kMaxEscapedBytesPerByte);
-  YREscapedLine line =
-      write_escaped_line(open_span(to, cls, escapedTitle), slice, HtmlEscapes::Text);
+  char* to = html_.Room(openTagBytes + slice.size() * kMaxEscapedBytesPerByte + kSpanCloseBytes);
+  YREscapedLine line = write_escaped_line(putOpenTag(to), slice, HtmlEscapes::Text);
   if (line.read == kFirstSliceBytes && bytes.size() > kFirstSliceBytes) {
     line = EscapeLongLine(line, bytes);
   }
@@ -258,35 +274,34 @@ bool YRDTDReOutput::Anchored(const ReOutputLine& line, std::string& lookupKey) c
   if (!line.numbered) return false;
   if (line.error) return true;
   if (referencedLines.empty()) return false;
-  lookupKey.assign(LineNumberText(line.number).Bare());
+  char number[kMaxNumberBytes];
+  lookupKey.assign(number, put_line_number(number, line.number, NumberForm::Bare));
   return referencedLines.count(lookupKey) > 0;
 }
 
-void YRDTDReOutput::WriteLines() {
+template <typename Write>
+void YRDTDReOutput::WriteEachLine(Write write) const {
   std::string lookupKey;
   for (const ReOutputLine& line : lines) {
-    const LinePrefix prefix(line, Anchored(line, lookupKey));
-    codeOut->write(prefix.Text().data(), static_cast<std::streamsize>(prefix.Text().size()));
-    codeOut->write(line.html.data(), static_cast<std::streamsize>(line.html.size()));
+    write(LinePrefix(line, Anchored(line, lookupKey)).Text());
+    write(line.html);
   }
 }
 
+void YRDTDReOutput::WriteLines() {
+  WriteEachLine([this](std::string_view piece) {
+    codeOut->write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  });
+}
+
 void YRDTDReOutput::WriteLines(std::string& out) {
-  // Sized first: a buffer that doubled its way up would touch twice the
-  // memory. Whether a line is anchored is looked up once, while sizing;
-  // its prefix is only built when written.
-  std::vector<bool> anchored;
-  anchored.reserve(lines.size());
-  std::string lookupKey;
+  // Room is asked for once: a buffer that doubled its way up would touch
+  // twice the memory. Prefixes are counted at their longest, so that each is
+  // built only when written; the bound leaves a few bytes per line unused.
   size_t size = out.size();
-  for (const ReOutputLine& line : lines) {
-    anchored.push_back(Anchored(line, lookupKey));
-    size += prefix_size(line, anchored.back()) + line.html.size();
-  }
+  for (const ReOutputLine& line : lines) size += kMaxPrefixBytes + line.html.size();
   out.reserve(size);
-  for (size_t n = 0; n < lines.size(); ++n) {
-    out.append(LinePrefix(lines[n], anchored[n]).Text()).append(lines[n].html);
-  }
+  WriteEachLine([&out](std::string_view piece) { out.append(piece); });
 }
 
 void YRDTDReOutput::WriteErrorItem(const std::string& text) {

@@ -26,6 +26,17 @@ struct ReOutputLine {
   std::string NumberText() const;
 };
 
+/// The open tag of a span of one class without a title, made once for the
+/// class: most spans of a document are of a few classes.
+class YRSpanOpenTag {
+ public:
+  explicit YRSpanOpenTag(std::string_view cls);
+  std::string_view Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
 class YRDTDReOutput {
  public:
   /// `lineNumber`: how many lines were shown before this writer's text.
@@ -42,6 +53,8 @@ class YRDTDReOutput {
   /// Document bytes as WriteSpan with line mode 1 writes their escaped form,
   /// escaped as they are appended.
   void WriteDocumentSpan(std::string_view cls, std::string_view bytes, std::string_view title);
+  /// The same without a title, for a class whose open tag is made already.
+  void WriteDocumentSpan(const YRSpanOpenTag& openTag, std::string_view bytes);
   /// Finishes the line in progress into a record.
   void EndLine();
   /// Writes every finished record, with its numbered prefix, to codeOut.
@@ -65,24 +78,29 @@ class YRDTDReOutput {
 
  private:
   void BeginLineIfDue();
-  /// Cuts `text` into pieces, each written by `appendLineSpan(cls, rest,
-  /// escapedTitle)` up to the line feed it returns the position of.
+  /// Cuts `text` into pieces, each written by `appendLineSpan(rest)` up to
+  /// the line feed it returns the position of. A `titled` text's first piece
+  /// makes its line an error line.
   template <typename AppendLineSpan>
-  void WritePieces(std::string_view cls, std::string_view text, std::string_view title,
-                   std::string* oneShotClass, AppendLineSpan appendLineSpan);
+  void WritePieces(std::string_view text, bool titled, AppendLineSpan appendLineSpan);
   /// A span of `html` (markup already), and a line feed after it when `endsLine`.
   void AppendSpan(std::string_view cls, std::string_view html, std::string_view escapedTitle,
                   bool endsLine);
   /// A span of `bytes` up to their first line feed, escaped as they are
   /// copied, and the line feed after it; returns the bytes read, without the
-  /// line feed.
-  size_t AppendDocumentLineSpan(std::string_view cls, std::string_view bytes,
-                                std::string_view escapedTitle);
+  /// line feed. `putOpenTag(to)` writes the open tag, of at most
+  /// `openTagBytes`, and returns its end.
+  template <typename PutOpenTag>
+  size_t AppendDocumentLineSpan(size_t openTagBytes, PutOpenTag putOpenTag,
+                                std::string_view bytes);
   /// AppendDocumentLineSpan's line past its first slice, `line` being what
   /// that slice wrote and read, in slices each with room of its own.
   YREscapedLine EscapeLongLine(YREscapedLine line, std::string_view bytes);
   /// The title as an attribute value; empty for no title.
   std::string_view EscapedTitle(std::string_view title);
+  /// Calls `write` with each line's prefix and then its spans, in order.
+  template <typename Write>
+  void WriteEachLine(Write write) const;
   /// Whether the line's prefix is an anchor: an error line, or one a warning links to.
   bool Anchored(const ReOutputLine& line, std::string& lookupKey) const;
 

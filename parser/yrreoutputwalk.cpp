@@ -38,7 +38,7 @@ void write_node(YRReOutputWalk& walk, YRDTDElementStruct& node) {
   } else if (node.name == kinds.selectors) {
     walk.WriteSpan("frimoCSSSelectorStyle", own);
   } else {
-    walk.WriteSpan(walk.SpanClass(node.name), own);
+    walk.writer.WriteDocumentSpan(walk.SpanOpenTag(node.name), own);
   }
 }
 
@@ -62,11 +62,6 @@ YRReOutputWalk::YRReOutputWalk(const std::string& text, YRDTDReOutput& writer, b
       styleError(styleError),
       currentProperty(currentProperty) {}
 
-void YRReOutputWalk::WriteSpan(std::string_view cls, std::string_view bytes,
-                               const std::string& title) {
-  writer.WriteDocumentSpan(cls, bytes, title);
-}
-
 void YRReOutputWalk::ReportProblem(const YRDTDElementStruct& node, std::string_view message) {
   ReportProblem(node.posstart, message);
 }
@@ -76,12 +71,12 @@ void YRReOutputWalk::ReportProblem(uint32_t position, std::string_view message) 
   writer.problems.Set(lines_->LineOf(position), message);
 }
 
-std::string_view YRReOutputWalk::SpanClass(const YRKindName& kind) {
-  for (const KindClass& known : spanClasses_) {
-    if (known.kind == &kind.str()) return known.cls;
+const YRSpanOpenTag& YRReOutputWalk::SpanOpenTag(const YRKindName& kind) {
+  for (const KindOpenTag& known : openTags_) {
+    if (known.kind == &kind.str()) return known.openTag;
   }
-  spanClasses_.push_back({&kind.str(), "frimo" + kind.str()});
-  return spanClasses_.back().cls;
+  openTags_.push_back({&kind.str(), YRSpanOpenTag("frimo" + kind.str())});
+  return openTags_.back().openTag;
 }
 
 // The shared inspector is read-only: building one per re-output would cost

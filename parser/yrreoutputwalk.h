@@ -96,13 +96,16 @@ class YRReOutputWalk {
 
   /// Document bytes as one span of the class, cut into lines.
   void WriteSpan(std::string_view cls, std::string_view bytes,
-                 const std::string& title = std::string());
+                 const std::string& title = std::string()) {
+    writer.WriteDocumentSpan(cls, bytes, title);
+  }
   /// Sets the problem of the line of the node's first byte.
   void ReportProblem(const YRDTDElementStruct& node, std::string_view message);
   void ReportProblem(uint32_t position, std::string_view message);
   const YRCSSInspector& Inspector();
-  /// "frimo" and the kind name: the class of a kind's span, made once per kind.
-  std::string_view SpanClass(const YRKindName& kind);
+  /// The open tag of a kind's span, of class "frimo" and the kind name, made
+  /// once per kind.
+  const YRSpanOpenTag& SpanOpenTag(const YRKindName& kind);
 
   const std::string& text;
   YRDTDReOutput& writer;
@@ -117,13 +120,13 @@ class YRReOutputWalk {
 
  private:
   std::optional<YRLineStarts> lines_;
-  struct KindClass {
+  struct KindOpenTag {
     const std::string* kind;  // the kind's shared name
-    std::string cls;
+    YRSpanOpenTag openTag;
   };
   // In the order first met: a grammar has a few dozen kinds at most, and the
   // most frequent kind (white space) comes early.
-  std::vector<KindClass> spanClasses_;
+  std::vector<KindOpenTag> openTags_;
 };
 
 /// Writes the bytes after the last node of the tree, which no kind read (a

@@ -101,6 +101,18 @@ TEST(ReOutputWriter, ErrorSpanAnchorsTheLineItBeginsOn) {
                               span("frimoT", "fine"));
 }
 
+TEST(ReOutputWriter, AnchorNamesKeepZerosInsideTheNumber) {
+  // The anchor name drops only the padding zeros of the shown number.
+  for (const int line : {1, 10, 100, 1005, 20000}) {
+    SCOPED_TRACE(line);
+    Writer out(line - 1);
+    out.Span("frimoT", "x", "bad");
+    const std::string shown = std::string(line < 10 ? "00" : line < 100 ? "0" : "") +
+                              std::to_string(line);
+    EXPECT_EQ(out.Finish(), anchored_prefix(shown) + span("frimoT", "x", "bad"));
+  }
+}
+
 TEST(ReOutputWriter, EachSpanCarriesItsOwnTitle) {
   Writer out;
   for (const char* title : {"a<b", "a<b", "c&d", "", "a<b"}) out.Span("frimoT", "x", title);
@@ -128,6 +140,24 @@ TEST(ReOutputWriter, DocumentSpansAreEscapedAsTheyAreWritten) {
     Writer escapedWhileWritten;
     escapedWhileWritten.writer.WriteDocumentSpan("frimoT", text, "bad <i>");
     EXPECT_EQ(escapedWhileWritten.Finish(), escapedFirst.Finish());
+  }
+}
+
+TEST(ReOutputWriter, SpansOfAMadeOpenTagMatchThoseOfTheirClass) {
+  // Classes of every length around the sizes that pieces are copied in.
+  for (const size_t length : {1, 2, 3, 4, 7, 8, 15, 16, 17, 31, 32, 33, 47, 48, 49, 64, 65, 80}) {
+    SCOPED_TRACE(length);
+    const std::string cls(length, 'c');
+    const std::string text = "a<b\n\n" + std::string(length, 'x');
+    Writer byClass;
+    byClass.writer.WriteDocumentSpan(cls, text, "");
+    Writer byOpenTag;
+    byOpenTag.writer.WriteDocumentSpan(YRSpanOpenTag(cls), text);
+    const std::string expected = plain_prefix("001") + span(cls, "a&lt;b") + "\n" +
+                                 plain_prefix("002") + span(cls, "") + "\n" +
+                                 plain_prefix("003") + span(cls, std::string(length, 'x'));
+    EXPECT_EQ(byClass.Finish(), expected);
+    EXPECT_EQ(byOpenTag.Finish(), expected);
   }
 }
 
