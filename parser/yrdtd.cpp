@@ -138,7 +138,7 @@ YRDTDElementStruct* YRDTDElement::_out_implicit_close(YRDTDElementStruct* curren
                                                       const std::string& tag) {
   auto node = std::make_unique<YRDTDElementStruct>();
   node->name = nodeName_;
-  node->tagtext = tag;
+  node->SetTagText(tag);
   node->posstart = current->current;
   node->posend = current->current;
   node->current = position;
