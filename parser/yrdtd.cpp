@@ -33,7 +33,7 @@ std::string_view source_view(std::string_view text, int64_t start, int64_t end) 
 
 // ---- YRDTDElementStruct ----
 
-YRDTDElementStruct::YRDTDElementStruct() = default;
+YRDTDElementStruct::YRDTDElementStruct() : level(0), openclose(0), rootmode(0) {}
 
 YRXMLComplexElement* YRDTDElementStruct::createRTObject(std::string&) { return nullptr; }
 

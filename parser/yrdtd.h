@@ -57,6 +57,7 @@ struct YRDTDElementStruct final {
         posend(end),
         current(end),
         level(parentNode != nullptr ? parentNode->level : 0),
+        openclose(0),
         rootmode(parentNode != nullptr ? parentNode->rootmode : 0),
         parent(parentNode),
         element(kind),
@@ -83,9 +84,11 @@ struct YRDTDElementStruct final {
   uint32_t posstart = 0;                 // first byte of the node's own text
   uint32_t posend = 0;                   // one past its last byte
   uint32_t current = 0;                  // where the next child starts
-  int32_t level = 0;                     // nesting depth, 0 for the root
-  int32_t openclose = 0;                 // +1 opened a level, -1 closed one, 0 neither
-  uint32_t rootmode = 0;                 // mode of the whole tree, copied from the parent
+  // One word for three small numbers. A level needs a node per step, so 29
+  // bits outlast any tree that fits in memory.
+  int32_t level : 29;                    // nesting depth, 0 for the root
+  int32_t openclose : 2;                 // +1 opened a level, -1 closed one, 0 neither
+  uint32_t rootmode : 1;                 // mode of the whole tree (0 or 1), copied from the parent
   YRNodeText errortext;                  // not empty: the node is an error
   YRNodeList children;                        // owned, in text order
   YRDTDElementStruct* parent = nullptr;       // null for the root
@@ -122,9 +125,9 @@ struct YRDTDElementStruct final {
   std::unique_ptr<TagTexts> tagTexts_;  // null until a tag text is set
 };
 static_assert(alignof(YRDTDElementStruct) <= alignof(void*), "slabs align for pointers only");
-// With its slab header a node fills a 96-byte slot; the tree is read several
+// With its slab header a node fills an 88-byte slot; the tree is read several
 // times per document, so each byte more costs cache misses.
-static_assert(sizeof(YRDTDElementStruct) <= 88, "a node keeps to a 96-byte slot");
+static_assert(sizeof(YRDTDElementStruct) <= 80, "a node keeps to an 88-byte slot");
 
 /// Grammars in force during a parse; the top is the one used for new nodes.
 /// One stack serves one parse of one text and carries that parse's state.
