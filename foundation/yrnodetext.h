@@ -1,6 +1,6 @@
 #pragma once
-// A text field that most nodes leave empty (parse-tree tag names, warnings
-// and errors; element error texts). Empty costs one pointer instead of a
+// A text field that most nodes leave empty (parse-tree errors, element
+// error texts and attribute values). Empty costs one pointer instead of a
 // whole string, which matters at about one node per byte of dense input;
 // reads see a std::string.
 

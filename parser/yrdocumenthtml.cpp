@@ -45,8 +45,8 @@ YRDTDElementStruct* YRDTDElement_DocumentHTML::Parse(const std::string& text,
     if (next == nullptr) {
       next = element->Parse(text, at, stack);
       // The content of a script or style element goes to its own grammar first.
-      if (next != nullptr && next->tagtext == "script") tryFirst = script;
-      if (next != nullptr && next->tagtext == "style") tryFirst = style;
+      if (next != nullptr && next->TagText() == "script") tryFirst = script;
+      if (next != nullptr && next->TagText() == "style") tryFirst = style;
     }
     if (next == nullptr) next = word->Parse(text, at, stack);
     if (next == nullptr) {

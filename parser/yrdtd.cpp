@@ -33,7 +33,7 @@ std::string_view source_view(std::string_view text, int64_t start, int64_t end) 
 
 // ---- YRDTDElementStruct ----
 
-YRDTDElementStruct::YRDTDElementStruct() = default;
+YRDTDElementStruct::YRDTDElementStruct() : level(0), openclose(0), rootmode(0) {}
 
 YRXMLComplexElement* YRDTDElementStruct::createRTObject(std::string&) { return nullptr; }
 
@@ -138,7 +138,7 @@ YRDTDElementStruct* YRDTDElement::_out_implicit_close(YRDTDElementStruct* curren
                                                       const std::string& tag) {
   auto node = std::make_unique<YRDTDElementStruct>();
   node->name = nodeName_;
-  node->tagtext = tag;
+  node->SetTagText(tag);
   node->posstart = current->current;
   node->posend = current->current;
   node->current = position;

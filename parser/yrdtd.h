@@ -14,6 +14,7 @@
 #include <stack>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/yrnodetext.h"
@@ -56,6 +57,7 @@ struct YRDTDElementStruct final {
         posend(end),
         current(end),
         level(parentNode != nullptr ? parentNode->level : 0),
+        openclose(0),
         rootmode(parentNode != nullptr ? parentNode->rootmode : 0),
         parent(parentNode),
         element(kind),
@@ -82,19 +84,50 @@ struct YRDTDElementStruct final {
   uint32_t posstart = 0;                 // first byte of the node's own text
   uint32_t posend = 0;                   // one past its last byte
   uint32_t current = 0;                  // where the next child starts
-  int32_t level = 0;                     // nesting depth, 0 for the root
-  int32_t openclose = 0;                 // +1 opened a level, -1 closed one, 0 neither
-  uint32_t rootmode = 0;                 // mode of the whole tree, copied from the parent
-  YRNodeText tagname;                    // lower-cased tag name (element nodes)
-  YRNodeText tagtext;                    // text of the last tag seen
+  // One word for three small numbers. A level needs a node per step, so 29
+  // bits outlast any tree that fits in memory.
+  int32_t level : 29;                    // nesting depth, 0 for the root
+  int32_t openclose : 2;                 // +1 opened a level, -1 closed one, 0 neither
+  uint32_t rootmode : 1;                 // mode of the whole tree (0 or 1), copied from the parent
   YRNodeText errortext;                  // not empty: the node is an error
-  YRNodeText warningtext;                // warning in HTML form
   YRNodeList children;                        // owned, in text order
   YRDTDElementStruct* parent = nullptr;       // null for the root
   YRDTDElement* element = nullptr;            // the kind that made the node
   YRDTD* dtd = nullptr;                       // grammar on top of the stack at creation
+
+  /// Lower-cased tag name (element nodes).
+  const std::string& TagName() const { return Tags().tagname; }
+  /// Text of the last tag seen.
+  const std::string& TagText() const { return Tags().tagtext; }
+  /// Warning in HTML form.
+  const std::string& WarningText() const { return Tags().warningtext; }
+  void SetTagName(std::string text) { MutableTags().tagname = std::move(text); }
+  void SetTagText(std::string text) { MutableTags().tagtext = std::move(text); }
+  void SetWarningText(std::string text) { MutableTags().warningtext = std::move(text); }
+
+ private:
+  // Only markup tags have these texts, so they live apart and the many
+  // nodes of a style sheet, which never have one, stay small.
+  struct TagTexts {
+    std::string tagname;
+    std::string tagtext;
+    std::string warningtext;
+  };
+  const TagTexts& Tags() const {
+    static const TagTexts none;
+    return tagTexts_ != nullptr ? *tagTexts_ : none;
+  }
+  TagTexts& MutableTags() {
+    if (tagTexts_ == nullptr) tagTexts_ = std::make_unique<TagTexts>();
+    return *tagTexts_;
+  }
+
+  std::unique_ptr<TagTexts> tagTexts_;  // null until a tag text is set
 };
 static_assert(alignof(YRDTDElementStruct) <= alignof(void*), "slabs align for pointers only");
+// With its slab header a node fills an 88-byte slot; the tree is read several
+// times per document, so each byte more costs cache misses.
+static_assert(sizeof(YRDTDElementStruct) <= 80, "a node keeps to an 88-byte slot");
 
 /// Grammars in force during a parse; the top is the one used for new nodes.
 /// One stack serves one parse of one text and carries that parse's state.

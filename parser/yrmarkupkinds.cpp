@@ -92,7 +92,7 @@ YRDTDElementStruct* YRDTDElement_TagCloseHTML::Parse(const std::string& text,
   const size_t p = node->current;
   if (StartsAt(text, p, ">")) {
     // The ">" of a void element ends the element; any other leaves it open.
-    const bool isVoid = node->element->IsForbiddenClosingTag(node->tagtext);
+    const bool isVoid = node->element->IsForbiddenClosingTag(node->TagText());
     return node.AddLeaf(p + 1, isVoid ? -1 : 0);
   }
   if (StartsAt(text, p, "/>")) return node.AddLeaf(p + 2, -1);

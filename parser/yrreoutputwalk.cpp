@@ -93,7 +93,9 @@ void walk_tree(YRDTDElementStruct* root, const std::string& text, YRDTDReOutput&
   for_each_node(
       root,
       [&](YRDTDElementStruct* visited) {
-        if (listItems && !visited->warningtext.empty()) writer.WriteErrorItem(visited->warningtext);
+        if (listItems && !visited->WarningText().empty()) {
+          writer.WriteErrorItem(visited->WarningText());
+        }
         if (writeNodes) write_node(walk, *visited);
       },
       [&](YRDTDElementStruct* visited) {

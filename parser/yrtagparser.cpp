@@ -1,6 +1,7 @@
 #include "parser/yrtagparser.h"
 
 #include <memory>
+#include <utility>
 
 #include "foundation/yrstring.h"
 #include "parser/yrmarkupbytes.h"
@@ -22,10 +23,10 @@ std::string anchor_at(GrammarStack& stack, const std::string& text, size_t posit
 YRDTDElementStruct* close_left_open(YRDTDElement& kind, const std::string& text,
                                     YRDTDElementStruct* element, GrammarStack& stack, size_t p,
                                     const std::string& what, const std::string& versus) {
-  element->warningtext = what + escape_markup(element->tagname) +
-                         anchor_at(stack, text, element->posstart) + " vs " +
-                         escape_markup(versus) + anchor_at(stack, text, p) + "\n";
-  return kind._out_implicit_close(element, stack, static_cast<uint32_t>(p), element->tagname);
+  element->SetWarningText(what + escape_markup(element->TagName()) +
+                          anchor_at(stack, text, element->posstart) + " vs " +
+                          escape_markup(versus) + anchor_at(stack, text, p) + "\n");
+  return kind._out_implicit_close(element, stack, static_cast<uint32_t>(p), element->TagName());
 }
 
 // "<" and a letter at p, the worked-on node c.
@@ -36,7 +37,7 @@ YRDTDElementStruct* parse_open_tag(YRDTDElement& kind, const std::string& text,
   const size_t nameEnd = FindFirst(text, p + 1, EndsTagName);  // at the latest that ">"
   const std::string tag = to_lower(text.substr(p + 1, nameEnd - p - 1));
 
-  if (c->element->IsAllowedOpenTag(tag) && c->tagname == tag) {
+  if (c->element->IsAllowedOpenTag(tag) && c->TagName() == tag) {
     c = close_left_open(kind, text, c, stack, p,
                         "trying repair allowed open tag (open new one without closing old one) ",
                         tag);
@@ -44,8 +45,8 @@ YRDTDElementStruct* parse_open_tag(YRDTDElement& kind, const std::string& text,
   check_nesting_depth(c->level + 1, static_cast<uint32_t>(p));
   YRDTDElementStruct* element =
       kind._out_result_structure(c, stack, static_cast<uint32_t>(nameEnd), +1);
-  element->tagname = tag;
-  element->tagtext = tag;
+  element->SetTagName(tag);
+  element->SetTagText(tag);
 
   const YRDTD* grammar = stack.top();
   YRDTDElement* attribute = grammar->Kind("Attribute");
@@ -65,32 +66,32 @@ YRDTDElementStruct* parse_close_tag(YRDTDElement& kind, const std::string& text,
   const std::string closeName = closeText.substr(1);
   const uint32_t after = static_cast<uint32_t>(g + 1);
 
-  if (c->tagname != closeName && c->element->IsAllowedOpenTag(c->tagname)) {
+  if (c->TagName() != closeName && c->element->IsAllowedOpenTag(c->TagName())) {
     c = close_left_open(kind, text, c, stack, p, "trying repair allowed open tag ", closeText);
   }
 
   YRDTDElementStruct* result;
-  if (c->tagname == closeName) {
+  if (c->TagName() == closeName) {
     result = kind._out_result_structure(c, stack, after, -1);
   } else if (c->element->IsForbiddenClosingTag(closeName)) {
     result = kind._out_result_structure(c, stack, after, 0);
-    result->warningtext = "WARNING: found forbidden closing tag " + escape_markup(closeText) +
-                          anchor_at(stack, text, after) + "\n";
+    result->SetWarningText("WARNING: found forbidden closing tag " + escape_markup(closeText) +
+                           anchor_at(stack, text, after) + "\n");
     closeText = "Error";
   } else {
-    const bool mayStayOpen = c->element->IsAllowedOpenTag(c->tagname);
+    const bool mayStayOpen = c->element->IsAllowedOpenTag(c->TagName());
     const std::string warning = std::string("WARNING: closing wrong tag (") +
                                 (mayStayOpen ? "1" : "0") + "); originally " +
-                                escape_markup(c->tagname) + anchor_at(stack, text, c->posstart) +
+                                escape_markup(c->TagName()) + anchor_at(stack, text, c->posstart) +
                                 " vs " + escape_markup(closeText) +
                                 anchor_at(stack, text, after) + "\n";
     // A surplus close tag at the top level has nothing to close: it stays a
     // leaf of the root, which keeps the warning, and the parse goes on.
     const int32_t levelChange = c->parent == nullptr ? 0 : -1;
     result = kind._out_result_structure(c, stack, after, levelChange);
-    result->warningtext = warning;
+    result->SetWarningText(warning);
   }
-  result->tagtext = closeText;
+  result->SetTagText(std::move(closeText));
   return result;
 }
 

@@ -116,7 +116,7 @@ TEST_F(ParseTree, ImplicitCloseIsZeroWidthAndReturnsParentOfClosedElement) {
   YRDTDElementStruct* after = Kind("Element")->_out_implicit_close(li, stack, 12, "li");
   EXPECT_EQ(after, root.get());
   const YRDTDElementStruct* closer = li->children.back();
-  EXPECT_EQ(closer->tagtext, "li");
+  EXPECT_EQ(closer->TagText(), "li");
   EXPECT_EQ(closer->posstart, 4u);
   EXPECT_EQ(closer->posend, 4u);
   EXPECT_EQ(closer->openclose, -1);

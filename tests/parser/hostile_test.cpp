@@ -46,7 +46,7 @@ TEST(HostileXML, ThousandsOfWarningsStayLinear) {
   const double start = thread_cpu_seconds();
   std::unique_ptr<YRDTDElementStruct> root(grammar.Kind("Document")->Parse(text, nullptr, stack));
   EXPECT_LT(thread_cpu_seconds() - start, kGenerousCpuSeconds);
-  EXPECT_EQ(root->warningtext,
+  EXPECT_EQ(root->WarningText(),
             "WARNING: closing wrong tag (0); originally  <a href=\"#aroundline1\">around line "
             "1</a> vs /b <a href=\"#aroundline100001\">around line 100001</a>\n");
 }

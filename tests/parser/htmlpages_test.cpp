@@ -22,8 +22,8 @@ std::string page_text(const std::string& name) {
 std::vector<std::string> warnings_of(const YRDTDElementStruct* root) {
   std::vector<std::string> warnings;
   for (const YRDTDElementStruct* node : all_nodes(root)) {
-    if (node->warningtext.empty()) continue;
-    std::string warning = node->warningtext;
+    if (node->WarningText().empty()) continue;
+    std::string warning = node->WarningText();
     const std::string anchorStart = " <a href=\"#aroundline";
     for (size_t at; (at = warning.find(anchorStart)) != std::string::npos;) {
       const size_t digits = at + anchorStart.size();

@@ -102,15 +102,15 @@ TEST(HTMLDocument, RepairsLeaveWarnings) {
   const YRDTDElementStruct* ul = html.parser.root->children[0];
   const YRDTDElementStruct* firstLi = ul->children[2];
   const YRDTDElementStruct* secondLi = ul->children[3];
-  EXPECT_EQ(firstLi->warningtext,
+  EXPECT_EQ(firstLi->WarningText(),
             "trying repair allowed open tag (open new one without closing old one) li <a "
             "href=\"#aroundline2\">around line 2</a> vs li <a href=\"#aroundline3\">around line "
             "3</a>\n");
-  EXPECT_EQ(secondLi->warningtext,
+  EXPECT_EQ(secondLi->WarningText(),
             "trying repair allowed open tag li <a href=\"#aroundline3\">around line 3</a> vs "
             "/ul <a href=\"#aroundline4\">around line 4</a>\n");
   const YRDTDElementStruct* div = html.parser.root->children[1];
-  EXPECT_EQ(div->warningtext,
+  EXPECT_EQ(div->WarningText(),
             "WARNING: found forbidden closing tag /br <a href=\"#aroundline4\">around line "
             "4</a>\n");
   EXPECT_FALSE(html.parser.IsWellFormed());

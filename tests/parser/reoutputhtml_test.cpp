@@ -103,7 +103,7 @@ TEST(HTMLReOutput, DocumentMarkupNeverBecomesLive) {
   const std::set<std::string> ourAttributes = {"class", "title", "href", "name"};
   for (const YRDTDElementStruct* node : all_nodes(again.parser.root)) {
     if (node->name == "Element" && node->openclose == 1) {
-      EXPECT_EQ(ourTags.count(node->tagname), 1u) << node->tagname;
+      EXPECT_EQ(ourTags.count(node->TagName()), 1u) << node->TagName();
     }
     if (node->name == "AttributeName") {
       const std::string attribute = node->SourceText(shown);

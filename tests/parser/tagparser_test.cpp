@@ -44,7 +44,7 @@ TEST(TagParser, OpenAndCloseTagsBalanceTheTree) {
   ASSERT_EQ(root->children.size(), 1u);
   const YRDTDElementStruct* doc = child(root, 0);
   EXPECT_EQ(doc->name, "Element");
-  EXPECT_EQ(doc->tagname, "doc");
+  EXPECT_EQ(doc->TagName(), "doc");
   EXPECT_EQ(doc->level, 1);
   EXPECT_EQ(doc->openclose, 1);
   EXPECT_EQ(doc->posstart, 0u);
@@ -67,7 +67,7 @@ TEST(TagParser, OpenAndCloseTagsBalanceTheTree) {
   EXPECT_EQ(end->openclose, -1);
   EXPECT_EQ(end->level, 1);
   EXPECT_EQ(end->GetText("<Doc a=\"1\" b><x/>t</DOC>"), "DOC");
-  EXPECT_EQ(root->tagtext, "/doc");
+  EXPECT_EQ(root->TagText(), "/doc");
 }
 
 TEST(TagParser, MismatchesLeaveWarningsWithTheirLines) {
@@ -94,7 +94,7 @@ TEST(TagParser, MismatchesLeaveWarningsWithTheirLines) {
     ASSERT_NE(xml.Parse(c.text), nullptr);
     const YRDTDElementStruct* node = xml.parser.root;
     for (int index : c.path) node = child(node, index);
-    EXPECT_EQ(node->warningtext, c.warning);
+    EXPECT_EQ(node->WarningText(), c.warning);
   }
 }
 
@@ -109,9 +109,9 @@ TEST(TagParser, SurplusCloseTagsAtTheTopAreLeavesOfTheRoot) {
     EXPECT_EQ(child(root, i)->openclose, 0);
     EXPECT_EQ(child(root, i)->level, 0);
   }
-  EXPECT_EQ(root->warningtext, "WARNING: closing wrong tag (0); originally " + anchor(1) +
+  EXPECT_EQ(root->WarningText(), "WARNING: closing wrong tag (0); originally " + anchor(1) +
                                    " vs /br" + anchor(2) + "\n");
-  EXPECT_EQ(root->tagtext, "/br");
+  EXPECT_EQ(root->TagText(), "/br");
 }
 
 TEST(TagParser, RepairsElementsWhoseEndTagMayBeLeftOut) {
@@ -121,23 +121,23 @@ TEST(TagParser, RepairsElementsWhoseEndTagMayBeLeftOut) {
   const YRDTDElementStruct* ul = child(html.parser.root, 0);
   const YRDTDElementStruct* first = child(ul, 1);
   const YRDTDElementStruct* second = child(ul, 2);
-  EXPECT_EQ(first->warningtext,
+  EXPECT_EQ(first->WarningText(),
             "trying repair allowed open tag (open new one without closing old one) li" +
                 anchor(1) + " vs li" + anchor(2) + "\n");
   // The implicit close is zero-width, at the place of the next li.
   const YRDTDElementStruct* implicit = first->children.back();
   EXPECT_EQ(implicit->openclose, -1);
   EXPECT_EQ(implicit->posstart, implicit->posend);
-  EXPECT_EQ(implicit->tagtext, "li");
-  EXPECT_EQ(second->tagname, "li");
+  EXPECT_EQ(implicit->TagText(), "li");
+  EXPECT_EQ(second->TagName(), "li");
   EXPECT_EQ(second->level, first->level);
-  EXPECT_EQ(second->warningtext,
+  EXPECT_EQ(second->WarningText(),
             "trying repair allowed open tag li" + anchor(2) + " vs /ul" + anchor(2) + "\n");
   EXPECT_EQ(ul->children.back()->openclose, -1);  // closed by its own end tag
 
   // A close tag of a void element: a leaf, the div stays open.
   const YRDTDElementStruct* div = child(html.parser.root, 1);
-  EXPECT_EQ(div->warningtext, "WARNING: found forbidden closing tag /br" + anchor(2) + "\n");
+  EXPECT_EQ(div->WarningText(), "WARNING: found forbidden closing tag /br" + anchor(2) + "\n");
   EXPECT_EQ(child(div, 2)->openclose, 0);
   EXPECT_EQ(child(div, 3)->name, "T");
   EXPECT_EQ(div->children.back()->openclose, -1);
@@ -146,7 +146,7 @@ TEST(TagParser, RepairsElementsWhoseEndTagMayBeLeftOut) {
 TEST(TagParser, WarningsQuoteTheDocumentEscaped) {
   XMLParse xml;
   xml.Parse("<a<img src=x onerror=alert(1)>t</b'\"&<script>");
-  const std::string& warning = xml.parser.root->warningtext;
+  const std::string& warning = xml.parser.root->WarningText();
   EXPECT_EQ(warning, "WARNING: closing wrong tag (0); originally a&lt;img" + anchor(1) +
                          " vs /b&#39;&quot;&amp;&lt;script" + anchor(1) + "\n");
 }
