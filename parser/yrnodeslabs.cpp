@@ -5,12 +5,6 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define YR_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
-#else
-#define YR_POISON(address, size) ((void)(address), (void)(size))
-#endif
-
 namespace yrnodeslabs {
 
 // The cutting thread does not count each node it hands out: a slab starts
@@ -87,14 +81,14 @@ void detail::Refill(std::size_t slot) {
   cursor.slab = new (memory) Slab();
   cursor.next = static_cast<char*>(memory) + kFirstSlot;
   cursor.end = static_cast<char*>(memory) + bytes;
-  YR_POISON(cursor.next, cursor.end - cursor.next);
+  detail::Poison(cursor.next, static_cast<std::size_t>(cursor.end - cursor.next));
 }
 
 void Release(void* node, std::size_t size) noexcept {
   if (node == nullptr) return;
   char* header = static_cast<char*>(node) - kHeader;
   Slab* slab = *reinterpret_cast<Slab**>(header);
-  YR_POISON(header, kHeader + RoundUp(size));
+  detail::Poison(header, kHeader + RoundUp(size));
   if (unpaid.runs == 0) {
     Pay(slab, 1);
     return;

@@ -38,6 +38,16 @@ inline thread_local Cursor cursor{};
 /// Makes `slot` bytes ready at the cursor in a new slab.
 void Refill(std::size_t slot);
 
+// Under AddressSanitizer, room not handed out is poisoned, so that a read of
+// a freed node is reported.
+inline void Poison(char* address, std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_POISON_MEMORY_REGION(address, size);
+#else
+  (void)address;
+  (void)size;
+#endif
+}
 inline void Unpoison(char* address, std::size_t size) {
 #if defined(__SANITIZE_ADDRESS__)
   ASAN_UNPOISON_MEMORY_REGION(address, size);

@@ -2,7 +2,6 @@
 
 #include "css/yrcssinspector.h"
 #include "foundation/yrstring.h"
-#include "parser/yrmarkupbytes.h"
 
 namespace {
 
@@ -10,16 +9,8 @@ namespace {
 // breaks and tabs included: a declaration that starts a new line of a style
 // attribute, or a last value followed by a line break, is still well formed.
 constexpr std::string_view kCSSWhitespace = " \t\r\n\f";
-// Tested by table: every name and value of a style sheet is trimmed.
-constexpr yrmarkup::ByteSet kCSSBlank(kCSSWhitespace);
 
-std::string_view trim_css(std::string_view text) {
-  size_t first = 0;
-  size_t end = text.size();
-  while (first < end && kCSSBlank(text[first])) ++first;
-  while (end > first && kCSSBlank(text[end - 1])) --end;
-  return text.substr(first, end - first);
-}
+std::string_view trim_css(std::string_view text) { return trim_view(text, kCSSWhitespace); }
 
 bool is_blank(std::string_view text) { return trim_css(text).empty(); }
 
