@@ -88,7 +88,16 @@ void Release(void* node, std::size_t size) noexcept {
   if (node == nullptr) return;
   char* header = static_cast<char*>(node) - kHeader;
   Slab* slab = *reinterpret_cast<Slab**>(header);
-  detail::Poison(header, kHeader + RoundUp(size));
+  const std::size_t slot = kHeader + RoundUp(size);
+  detail::Poison(header, slot);
+  // The node cut last on this thread goes back to the cursor: a kind tries
+  // a container node at almost every tag and gives it up when nothing fits.
+  detail::Cursor& cursor = detail::cursor;
+  if (slab == cursor.slab && header + slot == cursor.next) {
+    cursor.next = header;
+    --cursor.handedOut;
+    return;
+  }
   if (unpaid.runs == 0) {
     Pay(slab, 1);
     return;
