@@ -33,11 +33,12 @@ std::string YRXMLComplexElement::PrintedValue(YRXMLComplexAttribute2* attribute)
   return printed.str();
 }
 
-YRXMLComplexElement::DeferredMemberList YRXMLComplexElement::DeferredMembers() { return {}; }
+YRXMLComplexElement::DeferredMemberList YRXMLComplexElement::DeferredMembers(bool) { return {}; }
 
-YRXMLComplexAttribute2* YRXMLComplexElement::DeferredMemberNamed(const std::string& attributeName) {
+YRXMLComplexAttribute2* YRXMLComplexElement::DeferredMemberNamed(const std::string& attributeName,
+                                                                 bool forChange) {
   if (!membersDeferred) return nullptr;
-  const DeferredMemberList deferred = DeferredMembers();
+  const DeferredMemberList deferred = DeferredMembers(forChange);
   for (size_t i = 0; i < deferred.count; ++i) {
     if (attributeName == deferred.members[i].name) return deferred.members[i].attribute;
   }
@@ -47,7 +48,7 @@ YRXMLComplexAttribute2* YRXMLComplexElement::DeferredMemberNamed(const std::stri
 void YRXMLComplexElement::EnterDeferredMembers() {
   if (!membersDeferred) return;
   membersDeferred = false;
-  const DeferredMemberList deferred = DeferredMembers();
+  const DeferredMemberList deferred = DeferredMembers(true);
   for (size_t i = 0; i < deferred.count; ++i) {
     RegisterMemberAttribute(deferred.members[i].name, deferred.members[i].attribute);
   }
@@ -69,7 +70,7 @@ bool YRXMLComplexElement::RegisterMemberAttribute(const std::string& attributeNa
 }
 
 bool YRXMLComplexElement::SetAttribute(const std::string& attributeName, const std::string& text) {
-  if (YRXMLComplexAttribute2* member = DeferredMemberNamed(attributeName)) {
+  if (YRXMLComplexAttribute2* member = DeferredMemberNamed(attributeName, true)) {
     member->Assign(text);
     return true;
   }

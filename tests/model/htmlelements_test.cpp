@@ -218,12 +218,12 @@ TEST(HTMLElements, IdClassAndStyleBehaveAsEntriesOfTheMap) {
   EXPECT_EQ(paragraph.GetAttribute("id", "dflt"), "");  // unset member: present, empty
   EXPECT_TRUE(paragraph.AttributeEquals("style", ""));
 
-  paragraph.classAttribute.Assign("c");  // set through the member, not the map
+  paragraph.ClassAttribute().Assign("c");  // set through the member, not the map
   paragraph.SetAttribute("a", "1");
   paragraph.SetAttribute("d", "2");
   paragraph.SetAttribute("zz", "3");
   paragraph.SetAttribute("id", "i");
-  EXPECT_EQ(paragraph.idAttribute.Value(), "i");
+  EXPECT_EQ(paragraph.IdAttribute().Value(), "i");
   EXPECT_TRUE(paragraph.AttributeEquals("class", "c"));
   EXPECT_EQ(paragraph.ToString(), "<p a=\"1\" class=\"c\" d=\"2\" id=\"i\" zz=\"3\"></p>");
   EXPECT_NE(paragraph.ToJavaScript().find("setAttribute('a','1');\nnewelem.setAttribute('class','c');\n"
@@ -234,7 +234,7 @@ TEST(HTMLElements, IdClassAndStyleBehaveAsEntriesOfTheMap) {
   EXPECT_FALSE(paragraph.HasAttribute("class"));
   EXPECT_FALSE(paragraph.RemoveAttribute("class"));
   paragraph.SetAttribute("class", "generic");
-  EXPECT_EQ(paragraph.classAttribute.Value(), "c");  // the member is no longer reached
+  EXPECT_EQ(paragraph.ClassAttribute().Value(), "c");  // the member is no longer reached
   EXPECT_EQ(paragraph.ToString(),
             "<p a=\"1\" class=\"generic\" d=\"2\" id=\"i\" zz=\"3\"></p>");
   EXPECT_EQ(paragraph.attributes.count("id"), 1u);  // the others entered the map with it

@@ -91,7 +91,7 @@ TEST(HTMLDocument, TextWhereNoTextMayBeIsKeptAndMarked) {
   ASSERT_EQ(ul->children.size(), 1u);
   YRXMLComplexElement* word = ul->children.front();
   EXPECT_TRUE(word->hasError);
-  EXPECT_EQ(word->errorText, "Element <ul> can't contain plain text ");
+  EXPECT_EQ(word->ErrorText(), "Element <ul> can't contain plain text ");
   EXPECT_EQ(html.parser.root->children[0]->errortext, "Element <ul> can't contain plain text ");
   EXPECT_EQ(printed(*page), "<!DOCTYPE html>\n<ul>text</ul>");
 }
