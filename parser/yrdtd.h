@@ -22,6 +22,7 @@
 #include "parser/yrnodelist.h"
 #include "parser/yrnodeslabs.h"
 #include "parser/yrparsestate.h"
+#include "parser/yrtagtexts.h"
 
 class YRXMLComplexElement;
 class YRCSSElement;
@@ -99,30 +100,32 @@ struct YRDTDElementStruct final {
   const std::string& TagName() const { return Tags().tagname; }
   /// Text of the last tag seen.
   const std::string& TagText() const { return Tags().tagtext; }
-  /// Warning in HTML form.
-  const std::string& WarningText() const { return Tags().warningtext; }
-  void SetTagName(std::string text) { MutableTags().tagname = std::move(text); }
-  void SetTagText(std::string text) { MutableTags().tagtext = std::move(text); }
-  void SetWarningText(std::string text) { MutableTags().warningtext = std::move(text); }
+  /// Warning in HTML form; empty for none.
+  std::string WarningText() const { return Tags().warning.Text(); }
+  bool HasWarning() const { return Tags().warning.what != nullptr; }
+  void SetTagName(std::string text);
+  void SetTagText(std::string text);
+  /// The warning's parts (see YRTagWarning); `versus` empty for none.
+  void SetWarning(const char* what, const std::string& tag, uint32_t line,
+                  const std::string& versus, uint32_t versusLine);
 
  private:
   // Only markup tags have these texts, so they live apart and the many
-  // nodes of a style sheet, which never have one, stay small.
-  struct TagTexts {
-    std::string tagname;
-    std::string tagtext;
-    std::string warningtext;
-  };
-  const TagTexts& Tags() const {
-    static const TagTexts none;
-    return tagTexts_ != nullptr ? *tagTexts_ : none;
+  // nodes of a style sheet, which never have one, stay small. Most tags are
+  // of the HTML tag list, and their texts are a record shared by all such
+  // nodes; a node makes a record of its own only for other texts or a
+  // warning.
+  static constexpr uintptr_t kSharedTags = 1;
+  const YRTagTexts& Tags() const {
+    static const YRTagTexts none;
+    return tagTexts_ != 0 ? *reinterpret_cast<const YRTagTexts*>(tagTexts_ & ~kSharedTags) : none;
   }
-  TagTexts& MutableTags() {
-    if (tagTexts_ == nullptr) tagTexts_ = std::make_unique<TagTexts>();
-    return *tagTexts_;
-  }
+  /// The node's own record, made from the texts it had.
+  YRTagTexts& OwnTags();
+  /// Points at the shared record of the two texts when there is one.
+  bool ShareTags(std::string_view tagname, std::string_view tagtext);
 
-  std::unique_ptr<TagTexts> tagTexts_;  // null until a tag text is set
+  uintptr_t tagTexts_ = 0;  // 0: no texts; kSharedTags set: a shared record; else owned
 };
 static_assert(alignof(YRDTDElementStruct) <= alignof(void*), "slabs align for pointers only");
 // With its slab header a node fills an 88-byte slot; the tree is read several

@@ -114,7 +114,7 @@ bool YRDTDParser::IsWellFormed() const {
   while (!pending.empty()) {
     const YRDTDElementStruct* node = pending.back();
     pending.pop_back();
-    if (!node->WarningText().empty() || is_unclosed_element(*node)) return false;
+    if (node->HasWarning() || is_unclosed_element(*node)) return false;
     pending.insert(pending.end(), node->children.begin(), node->children.end());
   }
   return true;
