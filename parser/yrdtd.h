@@ -223,6 +223,11 @@ class YRDTDElement {
  protected:
   explicit YRDTDElement(std::string kindName);
 
+  // The heap block a node of this kind takes when its second child comes.
+  // Markup nodes mostly have two or three (a tag's close, its text, the end
+  // tag; an attribute's blank, name and value).
+  uint32_t firstChildBlock_ = 3;
+
  private:
   YRKindName nodeName_;  // `name` as the nodes of this kind carry it
 };
@@ -244,7 +249,7 @@ inline YRDTDElementStruct* YRDTDElement::_commit_result_structure(YRDTDElementSt
   YRDTDElementStruct* parent = child->parent;
   if (parent == nullptr) return child;
   parent->current = position;
-  parent->children.push_back(child);
+  parent->children.push_back(child, parent->element->firstChildBlock_);
   child->level = parent->level;
   if (levelChange > 0) {
     child->level += 1;
@@ -277,7 +282,12 @@ class YRDTDElement_TextOnly : public YRDTDElement {
                                           YRDTDElementStruct* node) override;
 
  protected:
-  using YRDTDElement::YRDTDElement;
+  explicit YRDTDElement_TextOnly(std::string kindName) : YRDTDElement(std::move(kindName)) {
+    // Containers of CSS declarations and value sets mostly hold five to
+    // eight, but many hold ten to twelve (a declaration's blanks and
+    // terminator count), and each growth is a heap block more.
+    firstChildBlock_ = 12;
+  }
 };
 
 /// One document grammar; owns its kinds.

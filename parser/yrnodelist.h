@@ -5,7 +5,6 @@
 
 struct YRDTDElementStruct;
 
-// Containers of CSS declarations and value sets mostly hold five to eight,
-// but many hold ten to twelve (a declaration's blanks and terminator count),
-// and each growth is a heap block more.
+// The first heap block is the size the parent's kind asks for (see
+// YRDTDElement's firstChildBlock_).
 using YRNodeList = YRPointerList<YRDTDElementStruct, 12>;
