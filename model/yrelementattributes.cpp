@@ -38,9 +38,11 @@ YRXMLComplexElement::DeferredMemberList YRXMLComplexElement::DeferredMembers(boo
 YRXMLComplexAttribute2* YRXMLComplexElement::DeferredMemberNamed(const std::string& attributeName,
                                                                  bool forChange) {
   if (!membersDeferred) return nullptr;
-  const DeferredMemberList deferred = DeferredMembers(forChange);
+  const DeferredMemberList deferred = DeferredMembers(false);
   for (size_t i = 0; i < deferred.count; ++i) {
-    if (attributeName == deferred.members[i].name) return deferred.members[i].attribute;
+    if (attributeName != deferred.members[i].name) continue;
+    // Only a member that is to change is made: other names do not make them.
+    return forChange ? DeferredMembers(true).members[i].attribute : deferred.members[i].attribute;
   }
   return nullptr;
 }

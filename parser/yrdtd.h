@@ -128,9 +128,9 @@ struct YRDTDElementStruct final {
   uintptr_t tagTexts_ = 0;  // 0: no texts; kSharedTags set: a shared record; else owned
 };
 static_assert(alignof(YRDTDElementStruct) <= alignof(void*), "slabs align for pointers only");
-// With its slab header a node fills an 88-byte slot; the tree is read several
-// times per document, so each byte more costs cache misses.
-static_assert(sizeof(YRDTDElementStruct) <= 80, "a node keeps to an 88-byte slot");
+// A node fills an 80-byte slot of its slab; the tree is read several times
+// per document, so each byte more costs cache misses.
+static_assert(sizeof(YRDTDElementStruct) <= 80, "a node keeps to an 80-byte slot");
 
 /// Grammars in force during a parse; the top is the one used for new nodes.
 /// One stack serves one parse of one text and carries that parse's state.

@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kNodeBytes = 80;
 
 // Guards: a container tried at every tag and given up left its node's room
-// unused until the whole slab was freed, 88 bytes a tag.
+// unused until the whole slab was freed, a node's room for every tag.
 TEST(NodeSlabs, TheRoomOfTheNodeCutLastIsCutAgain) {
   void* kept = yrnodeslabs::Allocate(kNodeBytes);
   void* tried = yrnodeslabs::Allocate(kNodeBytes);
