@@ -28,7 +28,8 @@ YRXMLComplexElement::YRXMLComplexElement(YRConstantName sharedName, bool selfClo
 }
 
 YRXMLComplexElement::~YRXMLComplexElement() {
-  if (rare_ != nullptr && rare_->observer != nullptr) rare_->observer->ElementDestroyed(this);
+  const YRAttributeMap::Rare* rare = attributes.FindRare();
+  if (rare != nullptr && rare->observer != nullptr) rare->observer->ElementDestroyed(this);
   for (auto& entry : attributes) {
     YRXMLComplexAttribute2* doomed = entry.second;
     entry.second = nullptr;
@@ -52,22 +53,19 @@ bool YRXMLComplexElement::IsText() { return false; }
 const std::string& YRXMLComplexElement::Name() { return name; }
 
 void YRXMLComplexElement::SetObserver(YRWidgetManager_base* newObserver) {
-  if (rare_ == nullptr) {
-    if (newObserver == nullptr) return;
-    rare_ = std::make_unique<Rare>();
-  }
-  rare_->observer = newObserver;
+  if (newObserver == nullptr && attributes.FindRare() == nullptr) return;
+  attributes.MakeRare().observer = newObserver;
 }
 
 void YRXMLComplexElement::SetError(const std::string& text) {
   hasError = true;
-  if (rare_ == nullptr) rare_ = std::make_unique<Rare>();
-  rare_->errorText = text;
+  attributes.MakeRare().errorText = text;
 }
 
 const std::string& YRXMLComplexElement::ErrorText() const {
   static const std::string none;
-  return rare_ != nullptr ? rare_->errorText.str() : none;
+  const YRAttributeMap::Rare* rare = attributes.FindRare();
+  return rare != nullptr ? rare->errorText.str() : none;
 }
 
 void YRXMLComplexElement::CheckNotNull(const YRXMLComplexElement* element) {

@@ -130,7 +130,8 @@ class YRXMLComplexElement {
 
  public:
   // Owned; null = bare. Deferred members (see DeferredMembers) are not in it
-  // until one is removed: read attributes through the operations above.
+  // until one is removed: read attributes through the operations above. The
+  // error text and the observer are kept with it.
   YRAttributeMap attributes;
   // The first child in place, more in a block: most elements hold at most one.
   YRPointerList<YRXMLComplexElement, 4> children;  // owned, in order
@@ -168,11 +169,4 @@ class YRXMLComplexElement {
   static std::string PrintedValue(YRXMLComplexAttribute2* attribute);
   bool ReplaceInSubtree(YRXMLComplexElement* newElement, const std::string& name,
                         const std::string& value);
-
-  // What few elements have: an error text and an observer.
-  struct Rare {
-    YRNodeText errorText;
-    YRWidgetManager_base* observer = nullptr;
-  };
-  std::unique_ptr<Rare> rare_;  // made by the first SetError or SetObserver
 };

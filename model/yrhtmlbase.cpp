@@ -18,9 +18,16 @@ YRHTML_BaseElement2::YRHTML_BaseElement2(YRConstantName tag, bool selfClosing)
 
 YRHTML_BaseElement2::~YRHTML_BaseElement2() = default;
 
+// The record's members are only ever this class's.
+YRHTML_BaseElement2::Members* YRHTML_BaseElement2::FoundMembers() const {
+  const YRAttributeMap::Rare* rare = attributes.FindRare();
+  return rare != nullptr ? static_cast<Members*>(rare->members.get()) : nullptr;
+}
+
 YRHTML_BaseElement2::Members& YRHTML_BaseElement2::MadeMembers() {
-  if (members_ == nullptr) members_ = std::make_unique<Members>();
-  return *members_;
+  std::unique_ptr<YRElementMembers>& members = attributes.MakeRare().members;
+  if (members == nullptr) members = std::make_unique<Members>();
+  return static_cast<Members&>(*members);
 }
 
 YRXMLStringYRAttribute& YRHTML_BaseElement2::IdAttribute() { return MadeMembers().id; }
@@ -38,7 +45,7 @@ YRXMLComplexElement::DeferredMemberList YRHTML_BaseElement2::WithOwnMembers(
   // Members not made yet are answered for by unset ones that only are read.
   static YRXMLStringYRAttribute unsetText;
   static YRStyleAttribute unsetStyle;
-  Members* members = forChange ? &MadeMembers() : members_.get();
+  Members* members = forChange ? &MadeMembers() : FoundMembers();
   DeferredMemberList list{{{"class", members != nullptr ? &members->cls : &unsetText},
                            {"id", members != nullptr ? &members->id : &unsetText},
                            {"style", members != nullptr ? &members->style : &unsetStyle}},

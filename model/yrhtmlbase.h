@@ -54,15 +54,15 @@ class YRHTML_BaseElement2 : public YRXMLComplexElement {
 
  private:
   // A parsed page has an element for every word and every blank, and few
-  // of them have an id, a class or a style.
-  struct Members {
+  // of them have an id, a class or a style: the members are made on first
+  // use, kept with the attributes.
+  struct Members : YRElementMembers {
     YRXMLStringYRAttribute id;
     YRXMLStringYRAttribute cls;
     YRStyleAttribute style;
   };
+  Members* FoundMembers() const;
   Members& MadeMembers();
-
-  std::unique_ptr<Members> members_;  // null until one is asked for to be changed
 };
 
 /// End tag required.
