@@ -38,42 +38,22 @@ YRDTDElementStruct::YRDTDElementStruct() : level(0), openclose(0), rootmode(0) {
 YRXMLComplexElement* YRDTDElementStruct::createRTObject(std::string&) { return nullptr; }
 
 YRDTDElementStruct::~YRDTDElementStruct() {
-  if ((tagTexts_ & kSharedTags) == 0) delete reinterpret_cast<YRTagTexts*>(tagTexts_);
   delete_trees<YRDTDElementStruct, yrnodeslabs::ReleaseRun>(children);
 }
 
-YRTagTexts& YRDTDElementStruct::OwnTags() {
-  if (tagTexts_ != 0 && (tagTexts_ & kSharedTags) == 0) return *reinterpret_cast<YRTagTexts*>(tagTexts_);
-  auto owned = std::make_unique<YRTagTexts>();
-  set_tag_text(owned->tagname, TagName());
-  set_tag_text(owned->tagtext, TagText());
-  tagTexts_ = reinterpret_cast<uintptr_t>(owned.release());
-  return *reinterpret_cast<YRTagTexts*>(tagTexts_);
-}
-
-bool YRDTDElementStruct::ShareTags(std::string_view tagname, std::string_view tagtext) {
-  if (tagTexts_ != 0 && (tagTexts_ & kSharedTags) == 0) return false;  // it has its own
-  if (tagname.empty() && tagtext.empty()) {
-    tagTexts_ = 0;
-    return true;
-  }
-  const YRTagTexts* shared = shared_tag_texts(tagname, tagtext);
-  if (shared == nullptr) return false;
-  tagTexts_ = reinterpret_cast<uintptr_t>(shared) | kSharedTags;
-  return true;
-}
-
 void YRDTDElementStruct::SetTagName(std::string text) {
-  if (!ShareTags(text, TagText())) set_tag_text(OwnTags().tagname, std::move(text));
+  if (errortext.ShareTags(text, TagText())) return;
+  set_tag_text(errortext.OwnTags().tagname, std::move(text));
 }
 
 void YRDTDElementStruct::SetTagText(std::string text) {
-  if (!ShareTags(TagName(), text)) set_tag_text(OwnTags().tagtext, std::move(text));
+  if (errortext.ShareTags(TagName(), text)) return;
+  set_tag_text(errortext.OwnTags().tagtext, std::move(text));
 }
 
 void YRDTDElementStruct::SetWarning(const char* what, const std::string& tag, uint32_t line,
                                     const std::string& versus, uint32_t versusLine) {
-  YRTagWarning& warning = OwnTags().warning;
+  YRTagWarning& warning = errortext.OwnTags().warning;
   warning.what = what;
   set_tag_text(warning.tag, tag);
   warning.line = line;

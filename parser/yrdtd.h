@@ -21,8 +21,8 @@
 #include "parser/yrkindname.h"
 #include "parser/yrnodelist.h"
 #include "parser/yrnodeslabs.h"
+#include "parser/yrnodetexts.h"
 #include "parser/yrparsestate.h"
-#include "parser/yrtagtexts.h"
 
 class YRXMLComplexElement;
 class YRCSSElement;
@@ -90,47 +90,31 @@ struct YRDTDElementStruct final {
   int32_t level : 29;                    // nesting depth, 0 for the root
   int32_t openclose : 2;                 // +1 opened a level, -1 closed one, 0 neither
   uint32_t rootmode : 1;                 // mode of the whole tree (0 or 1), copied from the parent
-  YRNodeText errortext;                  // not empty: the node is an error
+  // Not empty: the node is an error. The node's tag texts (TagName and the
+  // others below) are kept behind the same pointer.
+  YRNodeTexts errortext;
   YRNodeList children;                        // owned, in text order
   YRDTDElementStruct* parent = nullptr;       // null for the root
   YRDTDElement* element = nullptr;            // the kind that made the node
   YRDTD* dtd = nullptr;                       // grammar on top of the stack at creation
 
   /// Lower-cased tag name (element nodes).
-  const std::string& TagName() const { return Tags().tagname; }
+  const std::string& TagName() const { return errortext.Tags().tagname; }
   /// Text of the last tag seen.
-  const std::string& TagText() const { return Tags().tagtext; }
+  const std::string& TagText() const { return errortext.Tags().tagtext; }
   /// Warning in HTML form; empty for none.
-  std::string WarningText() const { return Tags().warning.Text(); }
-  bool HasWarning() const { return Tags().warning.what != nullptr; }
+  std::string WarningText() const { return errortext.Tags().warning.Text(); }
+  bool HasWarning() const { return errortext.Tags().warning.what != nullptr; }
   void SetTagName(std::string text);
   void SetTagText(std::string text);
   /// The warning's parts (see YRTagWarning); `versus` empty for none.
   void SetWarning(const char* what, const std::string& tag, uint32_t line,
                   const std::string& versus, uint32_t versusLine);
-
- private:
-  // Only markup tags have these texts, so they live apart and the many
-  // nodes of a style sheet, which never have one, stay small. Most tags are
-  // of the HTML tag list, and their texts are a record shared by all such
-  // nodes; a node makes a record of its own only for other texts or a
-  // warning.
-  static constexpr uintptr_t kSharedTags = 1;
-  const YRTagTexts& Tags() const {
-    static const YRTagTexts none;
-    return tagTexts_ != 0 ? *reinterpret_cast<const YRTagTexts*>(tagTexts_ & ~kSharedTags) : none;
-  }
-  /// The node's own record, made from the texts it had.
-  YRTagTexts& OwnTags();
-  /// Points at the shared record of the two texts when there is one.
-  bool ShareTags(std::string_view tagname, std::string_view tagtext);
-
-  uintptr_t tagTexts_ = 0;  // 0: no texts; kSharedTags set: a shared record; else owned
 };
 static_assert(alignof(YRDTDElementStruct) <= alignof(void*), "slabs align for pointers only");
-// A node fills an 80-byte slot of its slab; the tree is read several times
+// A node fills a 72-byte slot of its slab; the tree is read several times
 // per document, so each byte more costs cache misses.
-static_assert(sizeof(YRDTDElementStruct) <= 80, "a node keeps to an 80-byte slot");
+static_assert(sizeof(YRDTDElementStruct) <= 72, "a node keeps to a 72-byte slot");
 
 /// Grammars in force during a parse; the top is the one used for new nodes.
 /// One stack serves one parse of one text and carries that parse's state.

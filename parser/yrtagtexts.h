@@ -18,8 +18,8 @@
 struct YRTagWarning {
   const char* what = nullptr;  // a constant text; null: no warning
   YRNodeText tag;
-  uint32_t line = 0;
   YRNodeText versus;  // empty: no tag met instead
+  uint32_t line = 0;
   uint32_t versusLine = 0;
 
   /// The warning in HTML form, each tag escaped and each line an
