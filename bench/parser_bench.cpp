@@ -8,7 +8,10 @@
 // its own. Not a test. Run:
 //   cmake --build build/normal --target yrbench_parser && ./build/normal/bench/yrbench_parser
 // A first argument limits the run to the kinds whose title contains it
-// ("HTML", "<p>x"), a second to sizes up to that many MiB.
+// ("HTML", "<p>x"), a second to sizes up to that many MiB. With the words
+// "write page" and a size in MiB it writes that site-like page to standard
+// output instead (of about that size; a fraction is allowed), for other
+// programs to be measured on.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +24,7 @@
 #include <string>
 
 #include "model/yrelement.h"
+#include "parser/support/site_page.h"
 #include "parser/yrcssgrammar.h"
 #include "parser/yrdtdparser.h"
 #include "parser/yrstandardgrammars.h"
@@ -55,31 +59,6 @@ std::string generated_style_sheet(size_t size) {
     if (item % 50 == 49) text += "@media print {\n  .box" + n + " { display: none; }\n}\n";
   }
   return text;
-}
-
-// A page as sites write them: a head with style and script, then sections of
-// paragraphs, lists with omitted end tags, tables, links, images and forms.
-std::string generated_page(size_t size) {
-  std::string text =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>Generated page</title>\n<link rel=\"stylesheet\" href=\"/site.css\">\n"
-      "<style>\n/* page */ body { margin: 0; font: 14px/1.4 Arial, sans-serif; }\n"
-      "@media print { nav { display: none; } }\n</style>\n"
-      "<script>function go(a, b) { return a < b ? \"<b>\" + a + \"</b>\" : b; }</script>\n"
-      "</head>\n<body>\n";
-  for (size_t item = 0; text.size() < size; ++item) {
-    const std::string n = std::to_string(item);
-    text += "<div class=\"section\" id=\"s" + n + "\">\n<h2>Section " + n + "</h2>\n";
-    text += "<!-- section " + n + " -->\n";
-    text += "<p>Some words of running text, with <a href=\"/p/" + n +
-            "\">a link</a> and <em>emphasis</em>, as paragraphs have.\n";
-    text += "<p style=\"color: #333; margin-top: 4px\">A second paragraph<br>on two lines.\n";
-    text += "<ul>\n<li>first item\n<li>second item\n<li><img src=\"/i/" + n +
-            ".png\" alt=\"picture\">\n</ul>\n";
-    text += "<table>\n<tr><th>Name<th>Value</tr>\n<tr><td>width<td>" + n + "</tr>\n</table>\n";
-    text += "<form action=\"/f\"><input name=\"q\" value=\"" + n + "\"></form>\n</div>\n";
-  }
-  return text + "</body>\n</html>\n";
 }
 
 // The piece repeated up to the size after the opening, inside a page's frame.
@@ -132,12 +111,17 @@ int main(int argc, char** argv) {
       {"style sheets", generated_style_sheet,
        [](YRDTDSet& set) { set.Add("CSSdocument", new YRDTD_CSS()); }, "CSSdocument",
        "DocumentCSS", 8},
-      {"HTML pages", generated_page, add_standard_grammars, "HTMLdocument", "Document", 16},
+      {"HTML pages", site_like_page, add_standard_grammars, "HTMLdocument", "Document", 16},
       {"HTML shape <a/>", empty_elements, add_standard_grammars, "HTMLdocument", "Document", 16},
       {"HTML shape <ul> <li>x", open_list_items, add_standard_grammars, "HTMLdocument", "Document",
        16},
       {"HTML shape <p>x", open_paragraphs, add_standard_grammars, "HTMLdocument", "Document", 16},
   };
+  if (argc == 4 && std::string(argv[1]) == "write" && std::string(argv[2]) == "page") {
+    const std::string page = site_like_page(static_cast<size_t>(std::stod(argv[3]) * (1 << 20)));
+    std::fwrite(page.data(), 1, page.size(), stdout);
+    return 0;
+  }
   const std::string only = argc > 1 ? argv[1] : "";
   const size_t largest = argc > 2 ? std::stoul(argv[2]) : 16;
   for (const Kind& kind : kinds) {

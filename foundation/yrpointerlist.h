@@ -6,6 +6,7 @@
 // block of their own. More move to a heap block that starts at `FirstBlock`
 // places (or as many as push_back asks) and doubles.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -86,7 +87,7 @@ class YRPointerList {
   bool OnHeap() const { return capacity_ > 1; }
 
   void Grow(uint32_t firstBlock) {
-    const uint32_t grown = capacity_ == 1 ? (firstBlock > 1 ? firstBlock : 2) : capacity_ * 2;
+    const uint32_t grown = std::max<uint32_t>(capacity_ == 1 ? firstBlock : capacity_ * 2, 2);
     auto* block = static_cast<pointer>(::operator new(sizeof(value_type) * grown));
     const_pointer from = data();
     for (uint32_t i = 0; i < size_; ++i) block[i] = from[i];

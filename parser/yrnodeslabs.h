@@ -22,8 +22,10 @@ namespace detail {
 // Nodes hold pointers and 32-bit numbers at most.
 constexpr std::size_t kAlign = alignof(void*);
 constexpr std::size_t RoundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
-// Large enough that taking an aligned block from the heap is rare.
-constexpr std::size_t kSlabBytes = 256 * 1024;
+// Below the heap's own threshold for mapping blocks apart (which would map
+// twice the size to align one), so that slabs are ordinary heap blocks and the
+// heap's policy for keeping freed memory holds.
+constexpr std::size_t kSlabBytes = 64 * 1024;
 
 // The rest of the slab the thread cuts nodes from. Trivial, so that the
 // inline cut reaches it without a call; the slab the thread last cut from

@@ -61,32 +61,27 @@ void YRNodeTexts::Share(const std::string& constant) {
   Point(&constant, kSharedError);
 }
 
-const std::string& YRNodeTexts::str() const {
+const std::string& YRNodeTexts::None() {
   static const std::string none;
+  return none;
+}
+
+const YRTagTexts& YRNodeTexts::NoTags() {
+  static const YRTagTexts none;
+  return none;
+}
+
+const std::string& YRNodeTexts::Stored() const {
   switch (KindOf()) {
     case kBoth:
-      return bits_ != 0 ? Target<Both>()->errortext.str() : none;
+      return Target<Both>()->errortext.str();
     case kSharedError:
     case kOwnedError:
       return *Target<const std::string>();
     case kSharedTags:
       break;
   }
-  return none;
-}
-
-const YRTagTexts& YRNodeTexts::Tags() const {
-  static const YRTagTexts none;
-  switch (KindOf()) {
-    case kBoth:
-      return bits_ != 0 ? Target<Both>()->tags : none;
-    case kSharedTags:
-      return *Target<const YRTagTexts>();
-    case kSharedError:
-    case kOwnedError:
-      break;
-  }
-  return none;
+  return None();
 }
 
 YRTagTexts& YRNodeTexts::OwnTags() { return MadeBoth().tags; }

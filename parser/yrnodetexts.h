@@ -27,9 +27,14 @@ class YRNodeTexts {
   void Share(const std::string& constant);
 
   /// The error text.
-  const std::string& str() const;
+  const std::string& str() const {
+    // Inline for the usual answers: nothing, or a constant message.
+    if (bits_ == 0) return None();
+    if (KindOf() == kSharedError) return *Target<const std::string>();
+    return Stored();
+  }
   operator const std::string&() const { return str(); }
-  bool empty() const { return str().empty(); }
+  bool empty() const { return bits_ == 0 || KindOf() == kSharedTags || str().empty(); }
 
   friend bool operator==(const YRNodeTexts& a, const std::string& b) { return a.str() == b; }
   friend bool operator!=(const YRNodeTexts& a, const std::string& b) { return a.str() != b; }
@@ -40,7 +45,10 @@ class YRNodeTexts {
   }
 
   /// The tag texts; all empty when none were set.
-  const YRTagTexts& Tags() const;
+  const YRTagTexts& Tags() const {
+    if (KindOf() == kSharedTags) return *Target<const YRTagTexts>();
+    return bits_ == 0 || KindOf() != kBoth ? NoTags() : Target<const Both>()->tags;
+  }
   /// Tag texts of the node's own, made from the ones it had.
   YRTagTexts& OwnTags();
   /// Refers to the shared record of the two texts (see shared_tag_texts),
@@ -71,6 +79,10 @@ class YRNodeTexts {
   void Point(T* target, Kind kind) {
     bits_ = reinterpret_cast<uintptr_t>(target) | kind;
   }
+  static const std::string& None();
+  static const YRTagTexts& NoTags();
+  /// The error text of the other kinds.
+  const std::string& Stored() const;
   /// The record of both, made from what the node had.
   Both& MadeBoth();
   void Clear();

@@ -240,6 +240,32 @@ TEST(HTMLElements, IdClassAndStyleBehaveAsEntriesOfTheMap) {
   EXPECT_EQ(paragraph.attributes.count("id"), 1u);  // the others entered the map with it
 }
 
+// Guards: a tag's own members answer by name as id, class and style do, and
+// only a change makes the record they live in: a parsed page has an element
+// for every word.
+TEST(HTMLElements, TagMembersBehaveAsEntriesOfTheMapAndAreMadeOnChange) {
+  YRHTML_a2 link;
+  EXPECT_TRUE(link.HasAttribute("href"));
+  EXPECT_EQ(link.GetAttribute("name", "dflt"), "");
+  EXPECT_EQ(link.ToString() + link.ToJavaScript(), YRHTML_a2().ToString() + YRHTML_a2().ToJavaScript());
+  EXPECT_EQ(link.attributes.FindRare(), nullptr);
+
+  link.SetAttribute("name", "n");
+  link.SetAttribute("href", "/h");
+  link.SetAttribute("data", "d");
+  link.SetAttribute("class", "c");
+  EXPECT_EQ(link.hrefAttribute.Value(), "/h");
+  EXPECT_EQ(link.ToString(), "<a class=\"c\" data=\"d\" href=\"/h\" name=\"n\"></a>");
+  EXPECT_THROW(link.InsertAttribute("href", nullptr), int);
+  EXPECT_TRUE(link.RemoveAttribute("href"));
+  EXPECT_FALSE(link.HasAttribute("href"));
+  EXPECT_EQ(link.ToString(), "<a class=\"c\" data=\"d\" name=\"n\"></a>");
+
+  YRHTML_input2_file file("f", "v", "upload", "text/html");
+  EXPECT_EQ(file.ToString(),
+            "<input accept=\"text/html\" id=\"f\" name=\"upload\" type=\"file\" value=\"v\" />\n");
+}
+
 TEST(HTMLElements, OptionHasNoBooleanMemberSoBareSelectedIsKept) {
   YRHTML_option2 option;
   EXPECT_TRUE(option.InsertAttribute("selected", nullptr));
