@@ -127,13 +127,17 @@ void YRStandardWorkerObjectHTTP::_queue_body() {
     }
     return;
   }
+  // One piece per call, as of a file: the output, which moves what is left
+  // to its front after each write, never holds more than a piece of a body
+  // of many megabytes.
   std::lock_guard<std::mutex> outputLock(_connection->outputMutex);
   const std::string& body = _response.Body();
-  const uint32_t sent = std::min<uint32_t>(_response.bytesSent, static_cast<uint32_t>(body.size()));
-  const uint32_t rest = static_cast<uint32_t>(body.size()) - sent;
-  _connection->output.WriteChars(body.data() + sent, rest);
-  _response.bytesSent = sent + rest;
-  _state = State::Idle;
+  const uint32_t size = static_cast<uint32_t>(body.size());
+  const uint32_t sent = std::min<uint32_t>(_response.bytesSent, size);
+  const uint32_t piece = std::min<uint32_t>(size - sent, yrhttp::kFileChunkBytes);
+  _connection->output.WriteChars(body.data() + sent, piece);
+  _response.bytesSent = sent + piece;
+  if (_response.bytesSent == size) _state = State::Idle;
 }
 
 // One piece per call: the manage request job flushes it before the next, so
