@@ -5,6 +5,7 @@
 #include "checker/yrcheckeranalysis.h"
 #include "checker/yrcheckerfetch.h"
 #include "checker/yrcheckerlimits.h"
+#include "foundation/yrmemoryreuse.h"
 #include "framework/yrstartkontext.h"
 #include "model/yrhtmlpage.h"
 #include "parser/yrparsemessages.h"
@@ -95,4 +96,6 @@ void run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
     rebuild_analysis_area(*body, *area, frameSource, input);
   }
   out.SetContent(page.PageText());
+  // What this check and the one before it built and no longer need.
+  give_back_freed_memory();
 }

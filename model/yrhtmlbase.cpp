@@ -1,9 +1,9 @@
 #include "model/yrhtmlbase.h"
 
 #include <cstring>
-#include <sstream>
 #include <utility>
 
+#include "foundation/yrtextoutput.h"
 #include "parser/yrdtd.h"
 
 YRHTML_BaseElement2::YRHTML_BaseElement2(std::string tag, bool selfClosing)
@@ -61,9 +61,12 @@ YRXMLComplexElement::DeferredMemberList YRHTML_BaseElement2::WithOwnMembers(
 }
 
 std::string YRHTML_BaseElement2::ToString() {
-  std::ostringstream out;
+  // Counted first, so that the text is written once into room of its size.
+  YRByteCounter counter;
+  Print(counter);
+  YRTextOutput out(counter.Count());
   Print(out);
-  return out.str();
+  return out.Take();
 }
 
 void YRHTML_BaseElement2::SetTextFlags(YRHTMLText text) {

@@ -55,6 +55,24 @@ TEST(ParseMemory, TreeAndPageStayWithinTheirBytesPerDocumentByte) {
   }
 }
 
+// A caller that wants the tree only holds no page beside it.
+TEST(ParseMemory, AParseThatDropsItsPageHoldsTheTreeAlone) {
+  const std::string text = site_like_page(kDocumentBytes);
+  size_t held[2];
+  for (const bool drop : {false, true}) {
+    const size_t before = bytes_in_use();
+    HTMLParse html;
+    if (drop) {
+      html.parser.ParseWithoutResult(text, html.set, "HTMLdocument", "Document");
+      held[drop] = bytes_in_use() - before;
+    } else {
+      const auto page = html.Parse(text);
+      held[drop] = bytes_in_use() - before;
+    }
+  }
+  EXPECT_LT(held[true], held[false] * 4 / 5);
+}
+
 #endif
 
 }  // namespace
