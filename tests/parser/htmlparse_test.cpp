@@ -118,6 +118,25 @@ TEST(HTMLDocument, RepairsLeaveWarnings) {
   EXPECT_FALSE(html.parser.IsWellFormed());
 }
 
+// Decided: the close-tag rule ends the open p before it meets the stray end
+// tag of the void br, so the line break follows the p instead of standing in it.
+TEST(HTMLDocument, AStrayLineBreakEndTagClosesTheOpenParagraphFirst) {
+  HTMLParse html;
+  auto page = html.Parse("<div><p>a</br>b</div>");
+  EXPECT_EQ(printed(*page), "<!DOCTYPE html>\n<div>\n<p>a</p><br />\nb</div>");
+  const YRDTDElementStruct* div = html.parser.root->children[0];
+  ASSERT_EQ(kinds_of(div), (std::vector<std::string>{"TagClose", "Element", "Element", "T",
+                                                     "Element"}));
+  const YRDTDElementStruct* p = div->children[1];
+  EXPECT_EQ(p->WarningText(),
+            "trying repair allowed open tag p <a href=\"#aroundline1\">around line 1</a> vs /br "
+            "<a href=\"#aroundline1\">around line 1</a>\n");
+  EXPECT_EQ(div->children[2]->openclose, 0);
+  EXPECT_EQ(div->WarningText(),
+            "WARNING: found forbidden closing tag /br <a href=\"#aroundline1\">around line "
+            "1</a>\n");
+}
+
 TEST(HTMLDocument, FatalErrorsNameTheLineAndHoldThePosition) {
   const std::string thirdLine = "<p>\nline two\n";
   struct Case {
