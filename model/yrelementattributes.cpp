@@ -53,6 +53,13 @@ void YRXMLComplexElement::EnterDeferredMembers() {
   }
 }
 
+bool YRXMLComplexElement::IsMemberAttribute(const std::string& attributeName) {
+  if (DeferredMemberNamed(attributeName) != nullptr) return true;
+  auto found = attributes.find(attributeName);
+  return found != attributes.end() &&
+         dynamic_cast<YRXMLComplexAttributeProxy2*>(found->second) != nullptr;
+}
+
 bool YRXMLComplexElement::InsertAttribute(const std::string& attributeName,
                                           YRXMLComplexAttribute2* attribute) {
   if (attributes.count(attributeName) != 0 || DeferredMemberNamed(attributeName) != nullptr) {
@@ -164,9 +171,13 @@ void YRXMLComplexElement::SetAttributesFromTokens(const std::string& source,
             std::to_string(lastPosition),
         __LINE__, "yrelement");
   }
-  if (!valueSeen) {
-    InsertAttribute(attributeName, nullptr);
-  } else {
+  if (valueSeen) {
     SetAttribute(attributeName, value);
+  } else if (IsMemberAttribute(attributeName)) {
+    // "<a href>": a member's entry cannot be made bare, and refusing it
+    // would fail the whole page; it takes the empty text instead.
+    SetAttribute(attributeName, std::string());
+  } else {
+    InsertAttribute(attributeName, nullptr);
   }
 }
