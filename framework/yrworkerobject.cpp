@@ -1,5 +1,7 @@
 #include "framework/yrworkerobject.h"
 
+#include <algorithm>
+
 #include "foundation/yrstring.h"
 #include "framework/yrkontext.h"
 #include "model/yrhtmlelements.h"
@@ -27,7 +29,13 @@ YRContextWorkerObject::YRContextWorkerObject(YRHTMLStartKontext* context,
                                              const std::string& baseAddress)
     : _context(context), _baseAddress(baseAddress) {}
 
-YRContextWorkerObject::~YRContextWorkerObject() = default;
+YRContextWorkerObject::~YRContextWorkerObject() {
+  for (YRWorkerLink* link : _linkedFrom) link->_worker = nullptr;
+}
+
+void YRContextWorkerObject::_forget_link(YRWorkerLink* link) {
+  _linkedFrom.erase(std::remove(_linkedFrom.begin(), _linkedFrom.end(), link), _linkedFrom.end());
+}
 
 void YRContextWorkerObject::ReservedHook() {}
 
@@ -71,7 +79,7 @@ YRContextWorkerObject* YRContextWorkerObject::Resume(YRHTMLinHeader& in, YRHTMLo
 
 YRContextWorkerObject* YRContextWorkerObject::FindHandler(const std::string& path) const {
   const auto found = handlers.find(path);
-  return found == handlers.end() ? nullptr : found->second;
+  return found == handlers.end() ? nullptr : found->second.Get();
 }
 
 void YRContextWorkerObject::_register_frame(const std::string& key, std::string& source,
