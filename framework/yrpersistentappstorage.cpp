@@ -46,12 +46,12 @@ void YRPersistentAppStorage::LoadAppConfig(const std::string& applicationName) {
 void YRPersistentAppStorage::SelectApplication(const std::string& applicationName) {
   std::lock_guard<std::mutex> lock(_mutex);
   YRXMLElementList bases;
-  _document->CollectByName(kSettingsBase, bases, -1);
+  _collect_all_by_name(_document.get(), kSettingsBase, bases);
   if (bases.size() != 1) fail("could not read the application config base 'frimo'", __LINE__);
   _base = bases.front();
   _baseElementName = kSettingsBase;
   YRXMLElementList applications;
-  _base->CollectByName(applicationName, applications, -1);
+  _collect_all_by_name(_base, applicationName, applications);
   if (applications.empty()) _append_element(_base, applicationName);
   _applicationName = applicationName;
   _applicationSelected = true;

@@ -59,8 +59,12 @@ TEST_F(AppStorage, LoadFailures) {
   EXPECT_EQ(failure_of([] { YRPersistentAppStorage("kolvey"); }),
             "no config was found - ./kolvey.xml");
 
-  write_file("kolvey.xml", "<frimo></frimo><frimo></frimo>");
+  write_file("kolvey.xml", "");
   YRPersistentAppStorage storage;
+  EXPECT_EQ(failure_of([&] { storage.LoadAppConfig("kolvey"); }),
+            "DTD not known or empty string length=0");
+
+  write_file("kolvey.xml", "<frimo></frimo><frimo></frimo>");
   EXPECT_EQ(failure_of([&] { storage.LoadAppConfig("kolvey"); }),
             "could not read the application config base 'frimo'");
   YRStringList names;
@@ -91,6 +95,7 @@ TEST_F(AppStorage, ProjectDirectories) {
   EXPECT_FALSE(is_directory("kolvey_projects"));
 
   StdoutCapture output;
+  storage.PrintProjectsDirectory();
   EXPECT_TRUE(storage.EnsureProjectDirectory("demo", directory, true));
   EXPECT_EQ(directory, "./kolvey_projects/demo");
   EXPECT_TRUE(is_directory("kolvey_projects/demo"));
@@ -98,6 +103,7 @@ TEST_F(AppStorage, ProjectDirectories) {
   EXPECT_EQ(directory, "./kolvey_projects/demo/sub");
   EXPECT_TRUE(is_directory("kolvey_projects/demo/sub"));
   EXPECT_EQ(output.Finish(),
+            "./kolvey_projects\n"
             "checking.... demo\ncsd: ./kolvey_projects/demo\n"
             "checking.... ./kolvey_projects/demo/sub/\ncsd: ./kolvey_projects/demo/sub/\n");
 }
@@ -233,6 +239,40 @@ TEST_F(AppStorage, ExpandPlaceholders) {
     storage.ExpandPlaceholders(c.text, c.project);
     EXPECT_EQ(c.text, c.expected);
   }
+}
+
+TEST_F(AppStorage, AProjectWhoseFileHasGoneIsNotOpened) {
+  write_application_file({{"demo", "demo"}});
+  YRPersistentAppStorage storage("kolvey");
+  ASSERT_TRUE(storage.OpenProject("demo", true, create_project_file));
+  std::filesystem::remove("kolvey_projects/demo/demo.xml");
+  const std::string gone = "no config was found - ./kolvey_projects/demo/demo.xml";
+  EXPECT_EQ(failure_of([&] { storage.FindProjectDB("demo"); }), gone);
+  EXPECT_EQ(failure_of([&] { storage.GetProjectDB("demo"); }), gone);
+  {
+    StdoutCapture output;
+    EXPECT_TRUE(storage.CloseProject("demo"));
+    EXPECT_EQ(output.Finish(), "closing demo\n") << "nothing was open, nothing is written";
+  }
+  EXPECT_FALSE(std::filesystem::exists("kolvey_projects/demo/demo.xml"));
+}
+
+TEST_F(AppStorage, DamagedFilesAreRefusedAndLeftAlone) {
+  const std::string damaged = "<frimo><kolvey><projects><project name=\"demo\" projectpath=\"demo\"/>"
+                              "</project></projects></kolvey></frimo>";
+  write_file("kolvey.xml", damaged);
+  EXPECT_EQ(failure_of([] { YRPersistentAppStorage("kolvey"); }),
+            "the config is not well-formed XML - ./kolvey.xml");
+  EXPECT_EQ(read_file("kolvey.xml"), damaged);
+
+  write_application_file({{"demo", "demo"}});
+  YRPersistentAppStorage storage("kolvey");
+  const std::string project = "<project><stringvariables></project>";
+  EXPECT_FALSE(storage.OpenProject("demo", true, [&](const std::string& path) {
+    write_file(path, project);
+  }));
+  EXPECT_EQ(failure_of([&] { storage.FindProjectDB("demo"); }), "project demo not found");
+  EXPECT_EQ(read_file("kolvey_projects/demo/demo.xml"), project);
 }
 
 }  // namespace
