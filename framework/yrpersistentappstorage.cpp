@@ -6,6 +6,7 @@
 #include "foundation/yrexception.h"
 #include "foundation/yrpath.h"
 #include "framework/yrcommandcompiler.h"
+#include "framework/yrfilecontent.h"
 #include "framework/yrplaceholders.h"
 #include "model/yrmimetype.h"
 
@@ -84,6 +85,12 @@ bool YRPersistentAppStorage::OpenProject(const std::string& name, bool create,
     std::string directory;
     if (!EnsureProjectDirectory(projectPath, directory, create)) return false;
     const std::string file = directory + "/" + name + ".xml";
+    // A file that could be read but never written back would lose the project's changes.
+    std::string failure;
+    if (!fits_name_limits(file, failure)) {
+      std::cerr << "refused project " << failure << std::endl;
+      return false;
+    }
     try {
       YRXMLDatabase(kSettingsBase).DBReadFromDisk(file, missingFile);
     } catch (...) {

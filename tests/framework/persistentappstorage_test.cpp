@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/support/fake_programs.h"
+#include "framework/support/forked_check.h"
 #include "framework/support/scratch_directory.h"
 #include "framework/support/thrown.h"
 #include "framework/yrpersistentappstorage.h"
@@ -273,6 +274,23 @@ TEST_F(AppStorage, DamagedFilesAreRefusedAndLeftAlone) {
   }));
   EXPECT_EQ(failure_of([&] { storage.FindProjectDB("demo"); }), "project demo not found");
   EXPECT_EQ(read_file("kolvey_projects/demo/demo.xml"), project);
+}
+
+TEST_F(AppStorage, ProjectNamesTooLongToWriteBackAreRefused) {
+  // The project's file and the temporary file beside it that writing it
+  // back makes ("<name>.xml.tmp" and 16 digits) must fit a file name.
+  const size_t longest = 255 - 4 - 20;
+  const std::string names[] = {std::string(longest, 'p'), std::string(longest + 1, 'q'),
+                               std::string(251, 'r')};
+  write_application_file({{names[0], ""}, {names[1], ""}, {names[2], ""}});
+  YRPersistentAppStorage storage("kolvey");
+  EXPECT_FALSE(storage.OpenProject(names[1], true, create_project_file));
+  EXPECT_FALSE(storage.OpenProject(names[2], true, create_project_file));
+  ASSERT_TRUE(storage.OpenProject(names[0], true, create_project_file));
+  storage.FindProjectDB(names[0])->SetValue("project.x", "kept");
+  EXPECT_TRUE(storage.CloseProject(names[0]));
+  EXPECT_NE(read_file("kolvey_projects/" + names[0] + "/" + names[0] + ".xml").find("x=\"kept\""),
+            std::string::npos);
 }
 
 }  // namespace
