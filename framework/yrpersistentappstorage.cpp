@@ -165,11 +165,14 @@ void YRPersistentAppStorage::ExpandPlaceholders(std::string& text,
                                                 const std::string& projectName) {
   const auto open = _openProjects.find(projectName);
   YRXMLDatabase* project = open == _openProjects.end() ? nullptr : open->second.get();
-  expand_placeholders(text, [this, project](const std::string& key) -> std::string {
-    if (!key.empty() && key[0] == '!') return YRCommandCompiler::Compile(key);
+  expand_placeholders(text, [this, project](const std::string& key,
+                                            size_t room) -> std::optional<std::string> {
+    if (!key.empty() && key[0] == '!') return YRCommandCompiler::CompileWithin(key, room);
     if (project && project->HasStringVariable(key)) return project->GetStringVariable(key, "");
     const auto variable = _variables.find(key);
-    return variable == _variables.end() ? std::string() : variable->second;
+    if (variable == _variables.end()) return std::string();
+    if (variable->second.size() > room) return std::nullopt;
+    return variable->second;
   });
 }
 

@@ -293,4 +293,21 @@ TEST_F(AppStorage, ProjectNamesTooLongToWriteBackAreRefused) {
             std::string::npos);
 }
 
+TEST_F(AppStorage, TemplateCommandsBuildNoMoreThanTheCapAllows) {
+  // Guards: a command's whole output (240 MB here) was built before the cap
+  // on inserted text refused it.
+  const std::string declarations(2048, 'd');
+  const std::string command =
+      "[[!linearanimation(.s,1s,x,10000," + declarations + "," + declarations + ",1)]]";
+  const ForkedOutcome outcome = run_forked([&] {
+    YRPersistentAppStorage storage;
+    std::string text = "a" + command + "b";
+    storage.ExpandPlaceholders(text, "");
+    return text == "a" + command + "b";
+  });
+  EXPECT_TRUE(outcome.passed);
+  EXPECT_LT(outcome.peakBytes, size_t{128} << 20);
+  EXPECT_LT(outcome.cpuSeconds, 1.5);
+}
+
 }  // namespace
