@@ -103,8 +103,10 @@ int create_temporary(const std::string& path, std::string& temporary) {
     }
     // A writer clearing left-overs may have taken the file between its
     // creation and this lock; it is gone then, and another name is tried.
+    // Where the file system has no locks, nobody clears anything away.
+    ::flock(fd, LOCK_EX);
     struct stat status;
-    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &status) == 0 && status.st_nlink > 0) return fd;
+    if (::fstat(fd, &status) != 0 || status.st_nlink > 0) return fd;
     ::close(fd);
   }
   errno = EEXIST;
