@@ -51,21 +51,15 @@ void YRStandardIOBufferTCPIP::FlushTransport() {
 }
 
 void YRStandardIOBufferTCPIP::_write_output(bool more) {
-  auto lastProgress = std::chrono::steady_clock::now();
-  while (output.Length() > 0 && !_flush_given_up(lastProgress)) {
-    const int32_t writable = _socket->WaitWritable(yrnet::kFlushPollMs);
-    uint32_t written = 0;
-    const bool broken =
-        writable < 0 ||
-        (writable > 0 && _socket->WriteAvailable(output.Data(), output.Length(), written, more) < 0);
-    if (broken) {
-      closed = true;
-      return;
-    }
-    if (written == 0) continue;
-    output.Consume(written);
-    lastProgress = std::chrono::steady_clock::now();
-  }
+  const uint64_t sent = _send_all(output.Length(), [&](uint64_t done, uint64_t& written) {
+    uint32_t taken = 0;
+    const int32_t status = _socket->WriteAvailable(output.Data() + done,
+                                                   output.Length() - static_cast<uint32_t>(done),
+                                                   taken, more);
+    written = taken;
+    return status;
+  });
+  output.Consume(static_cast<uint32_t>(sent));
 }
 
 uint64_t YRStandardIOBufferTCPIP::SendFile(int32_t file, uint64_t offset, uint64_t count) {
@@ -74,22 +68,30 @@ uint64_t YRStandardIOBufferTCPIP::SendFile(int32_t file, uint64_t offset, uint64
   // for its acknowledgement: 40 ms per answer with delayed acknowledgements.
   _write_output(true);
   if (closed || output.Length() > 0) return 0;
+  return _send_all(count, [&](uint64_t sent, uint64_t& written) {
+    return _socket->SendFileAvailable(file, offset + sent, count - sent, written);
+  });
+}
+
+uint64_t YRStandardIOBufferTCPIP::_send_all(uint64_t count, const SendSome& sendSome) {
   uint64_t sent = 0;
   auto lastProgress = std::chrono::steady_clock::now();
   while (sent < count && !_flush_given_up(lastProgress)) {
-    const int32_t writable = _socket->WaitWritable(yrnet::kFlushPollMs);
-    if (writable == 0) continue;
     uint64_t written = 0;
-    const int32_t status =
-        writable < 0 ? -1 : _socket->SendFileAvailable(file, offset + sent, count - sent, written);
+    const int32_t status = sendSome(sent, written);
     if (status < 0) {
       closed = true;
       break;
     }
-    if (status == 3) continue;
-    if (written == 0) break;  // the file ended early
-    sent += written;
-    lastProgress = std::chrono::steady_clock::now();
+    if (written > 0) {
+      sent += written;
+      lastProgress = std::chrono::steady_clock::now();
+    } else if (status != 3) {
+      break;  // the file ended early
+    } else if (_socket->WaitWritable(yrnet::kWritablePollMs) < 0) {
+      closed = true;
+      break;
+    }
   }
   return sent;
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "foundation/yrbytebuffer.h"
@@ -88,6 +89,15 @@ class YRStandardIOBufferTCPIP : public YRStandardIOBuffer {
   void _write_output(bool more = false);
 
  private:
+  /// One send of what the socket takes now, `sent` bytes into what is sent:
+  /// 0 with `written` bytes (none: a file ended early), 3 when the socket
+  /// takes nothing now, -1 when the connection is broken.
+  using SendSome = std::function<int32_t(uint64_t sent, uint64_t& written)>;
+  /// Sends `count` bytes through `sendSome`, waiting while the socket takes
+  /// nothing, until they are sent, a file ends early or the connection is
+  /// given up; gives how many went. The caller holds the output mutex.
+  uint64_t _send_all(uint64_t count, const SendSome& sendSome);
+
   YRSocketIPvx* _socket;
   char _readArea[yrnet::kReadAreaBytes];
   uint32_t _emptyReads = 0;

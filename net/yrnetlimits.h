@@ -19,7 +19,7 @@ constexpr int32_t kSendTimeoutMs = 10000;
 /// A connection attempt to an address that does not answer gives up after this long.
 constexpr int32_t kConnectTimeoutMs = 10000;
 /// A flush looks at its deadline at least this often while it waits to write.
-constexpr int32_t kFlushPollMs = 500;
+constexpr int32_t kWritablePollMs = 500;
 /// Capacities the server and the client give every connection.
 constexpr uint32_t kConnectionBufferBytes = 8192;
 

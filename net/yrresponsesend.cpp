@@ -118,22 +118,30 @@ void YRStandardWorkerObjectHTTP::_queue_header() {
 }
 
 void YRStandardWorkerObjectHTTP::_queue_body() {
-  if (_file >= 0) {
-    // A small file costs fewer calls copied behind its header.
-    if (_connection->SendsFiles() && _response.contentLength > int32_t{yrhttp::kFileChunkBytes}) {
-      _send_file_piece();
-    } else {
-      _copy_file_piece();
-    }
+  if (_file < 0) {
+    _copy_body_piece();
     return;
   }
+  // A small file costs fewer calls copied behind its header.
+  if (_connection->SendsFiles() && _response.contentLength > int32_t{yrhttp::kFileChunkBytes}) {
+    _send_file_piece();
+  } else {
+    _copy_file_piece();
+  }
+}
+
+// A body in memory goes a piece per call, as a copied file does: never
+// whole into the output, and each piece is sent from the output's own
+// memory, which costs less than the body's freshly written pages.
+void YRStandardWorkerObjectHTTP::_copy_body_piece() {
   std::lock_guard<std::mutex> outputLock(_connection->outputMutex);
   const std::string& body = _response.Body();
   const uint32_t sent = std::min<uint32_t>(_response.bytesSent, static_cast<uint32_t>(body.size()));
-  const uint32_t rest = static_cast<uint32_t>(body.size()) - sent;
-  _connection->output.WriteChars(body.data() + sent, rest);
-  _response.bytesSent = sent + rest;
-  _state = State::Idle;
+  const uint32_t piece = std::min<uint32_t>(static_cast<uint32_t>(body.size()) - sent,
+                                            yrhttp::kFileChunkBytes);
+  _connection->output.WriteChars(body.data() + sent, piece);
+  _response.bytesSent = sent + piece;
+  if (_response.bytesSent == body.size()) _state = State::Idle;
 }
 
 // One piece per call: the manage request job flushes it before the next, so

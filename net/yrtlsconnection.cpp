@@ -111,7 +111,7 @@ void YRStandardIOBufferTCPIP_SSL2::FlushTransport() {
       output.Consume(static_cast<uint32_t>(result));
       lastProgress = std::chrono::steady_clock::now();
     } else if (wants_retry(error)) {
-      if (Socket()->WaitWritable(yrnet::kFlushPollMs) < 0) {
+      if (Socket()->WaitWritable(yrnet::kWritablePollMs) < 0) {
         output.Clear();
         closed = true;
         return;

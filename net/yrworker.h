@@ -146,6 +146,8 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   /// from the file to the socket.
   void _copy_file_piece();
   void _send_file_piece();
+  /// The next piece of a body in memory, through the output.
+  void _copy_body_piece();
   /// After a piece: the file is done when nothing is left or it ended early.
   void _file_piece_sent(uint64_t wanted, uint64_t got);
   void _close_file();
