@@ -1,5 +1,7 @@
 #include "net/yriobuffer.h"
 
+#include <vector>
+
 #include "foundation/yrexception.h"
 #include "foundation/yrtime.h"
 
@@ -102,6 +104,29 @@ bool YRStandardIOBufferTCPIP::_flush_given_up(std::chrono::steady_clock::time_po
       now_seconds() > deadline || stalled > std::chrono::milliseconds(_socket->SendTimeoutMs());
   if (givenUp) closed = true;
   return givenUp;
+}
+
+void YRStandardIOBufferTCPIP::Linger() {
+  {
+    std::lock_guard<std::mutex> lock(outputMutex);
+    if (output.Length() > 0) return;
+  }
+  _socket->ShutdownSending();
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::milliseconds(yrnet::kLingerMs);
+  auto lastByte = Clock::now();
+  uint64_t dropped = 0;
+  std::vector<char> area(yrnet::kLingerReadBytes);
+  while (dropped < yrnet::kLingerBytes) {
+    const auto now = Clock::now();
+    if (now > end || now - lastByte > std::chrono::milliseconds(yrnet::kLingerSilenceMs)) return;
+    if (_socket->PollConnection(yrnet::kReceivePollMs) <= 0) continue;
+    uint32_t got = 0;
+    _socket->Read(area.data(), static_cast<uint32_t>(area.size()), got);
+    if (got == 0) return;  // the peer has closed, or the connection broke
+    dropped += got;
+    lastByte = Clock::now();
+  }
 }
 
 bool YRStandardIOBufferTCPIP::IsReadable() { return _socket->IsReadable(); }

@@ -36,6 +36,9 @@ class YRStandardIOBuffer {
   virtual uint64_t SendFile(int32_t /*file*/, uint64_t /*offset*/, uint64_t /*count*/) {
     return 0;
   }
+  /// Closes the sending side once the output is out, then reads and drops
+  /// what the peer still sends, within the linger bounds, until it closes.
+  virtual void Linger() {}
 
   std::mutex inputMutex;
   std::mutex outputMutex;
@@ -67,6 +70,7 @@ class YRStandardIOBufferTCPIP : public YRStandardIOBuffer {
   /// Plain TCP sends files with sendfile; the TLS connection copies.
   bool SendsFiles() const override { return true; }
   uint64_t SendFile(int32_t file, uint64_t offset, uint64_t count) override;
+  void Linger() override;
 
   /// One read of what is ready, waiting at most a millisecond.
   virtual void ReadTransport(void* buffer, uint32_t length, uint32_t& got);

@@ -190,6 +190,10 @@ int32_t YRSocketIPvx::WaitWritable(int32_t timeoutMs) {
   return (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 ? -1 : 1;
 }
 
+void YRSocketIPvx::ShutdownSending() {
+  if (_descriptor1 >= 0) shutdown(_descriptor1, SHUT_WR);
+}
+
 void YRSocketIPvx::SetSendTimeout(int32_t milliseconds) {
   _sendTimeoutMs = milliseconds;
   _apply_send_timeout();

@@ -38,6 +38,9 @@ class YRSocketIPvx {
   /// 1 when a write can proceed, 0 after the time-out, -1 when the
   /// connection failed or there is none.
   int32_t WaitWritable(int32_t timeoutMs);
+  /// Ends the sending direction: the peer reads the end of input after what
+  /// was sent, and may still send.
+  void ShutdownSending();
   /// Bounds how long one write waits for a peer that does not read.
   void SetSendTimeout(int32_t milliseconds);
   int32_t SendTimeoutMs() const { return _sendTimeoutMs; }

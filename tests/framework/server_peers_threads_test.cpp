@@ -1,5 +1,5 @@
 // The server against peers that misbehave: they stop sending early, never
-// read or read slowly, or send more while they wait.
+// read or read slowly, send more while they wait, or send too much.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -109,6 +109,23 @@ TEST(ServerPeers, SlowReaderGetsALargeAnswerWholeInLinearTime) {
   EXPECT_EQ(received.compare(0, 15, "HTTP/1.1 200 OK"), 0);
   EXPECT_TRUE(received.compare(end + 4, std::string::npos, answer) == 0)
       << received.size() - end - 4 << " of " << answer.size() << " bytes";
+}
+
+// Guards: an upload over the body limit was cut while the browser still
+// sent it, and the browser showed a connection error instead of the answer.
+TEST(ServerPeers, ClientThatSendsATooLargeBodyFirstStillGetsTheRefusal) {
+  TestServer server;
+  RawHttpConnection connection(server.Port());
+  const size_t size = 48 << 20;
+  connection.Send("POST /kolvey HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\n"
+                  "Content-Length: " +
+                  std::to_string(size) + "\r\n\r\n");
+  connection.Send(std::string(size, 'u'));
+  RawResponse refusal = connection.Receive();
+  EXPECT_EQ(refusal.statusLine, "HTTP/1.1 413 not found");
+  EXPECT_NE(refusal.body.find("Error 404 - not found"), std::string::npos) << refusal.body;
+  EXPECT_EQ(refusal.headers["connection"], "close");
+  EXPECT_TRUE(connection.SeesClose(5000));
 }
 
 }  // namespace
