@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/yrexception.h"
+#include "foundation/yrscheduler.h"
 #include "foundation/yrtime.h"
 
 YRStandardIOBuffer::YRStandardIOBuffer(uint32_t inputCapacity, uint32_t outputCapacity)
@@ -24,6 +25,7 @@ int32_t YRStandardIOBufferTCPIP::Receive() {
   // Checked on every receive, so a peer that trickles bytes is given up
   // like a silent one.
   if (now_seconds() > deadline) throw YRException("socket timeout", __LINE__, "yriobuffer");
+  if (yr_job_stopping()) throw YRException("server stopping", __LINE__, "yriobuffer");
   if (_socket->PollConnection(yrnet::kReceivePollMs) == 0) return 0;
 
   std::lock_guard<std::mutex> lock(inputMutex);
@@ -100,8 +102,8 @@ uint64_t YRStandardIOBufferTCPIP::_send_all(uint64_t count, const SendSome& send
 
 bool YRStandardIOBufferTCPIP::_flush_given_up(std::chrono::steady_clock::time_point lastProgress) {
   const auto stalled = std::chrono::steady_clock::now() - lastProgress;
-  const bool givenUp =
-      now_seconds() > deadline || stalled > std::chrono::milliseconds(_socket->SendTimeoutMs());
+  const bool givenUp = now_seconds() > deadline || yr_job_stopping() ||
+                       stalled > std::chrono::milliseconds(_socket->SendTimeoutMs());
   if (givenUp) closed = true;
   return givenUp;
 }
@@ -117,7 +119,7 @@ void YRStandardIOBufferTCPIP::Linger() {
   auto lastByte = Clock::now();
   uint64_t dropped = 0;
   std::vector<char> area(yrnet::kLingerReadBytes);
-  while (dropped < yrnet::kLingerBytes) {
+  while (dropped < yrnet::kLingerBytes && !yr_job_stopping()) {
     const auto now = Clock::now();
     if (now > end || now - lastByte > std::chrono::milliseconds(yrnet::kLingerSilenceMs)) return;
     if (_socket->PollConnection(yrnet::kReceivePollMs) <= 0) continue;

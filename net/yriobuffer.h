@@ -62,9 +62,10 @@ class YRStandardIOBufferTCPIP : public YRStandardIOBuffer {
   YRStandardIOBufferTCPIP(uint32_t inputCapacity, uint32_t outputCapacity, YRSocketIPvx* socket);
   ~YRStandardIOBufferTCPIP() override;
 
-  /// Throws "socket timeout" past the deadline and "strange number of bytes
-  /// at poll" on the second empty read in a row (the peer has closed, or
-  /// shut down its sending side: then inputEnded is set).
+  /// Throws "socket timeout" past the deadline, "server stopping" once its
+  /// job is to end, and "strange number of bytes at poll" on the second
+  /// empty read in a row (the peer has closed, or shut down its sending
+  /// side: then inputEnded is set).
   int32_t Receive() override;
   void Flush() override;
   /// Plain TCP sends files with sendfile; the TLS connection copies.
@@ -75,8 +76,9 @@ class YRStandardIOBufferTCPIP : public YRStandardIOBuffer {
   /// One read of what is ready, waiting at most a millisecond.
   virtual void ReadTransport(void* buffer, uint32_t length, uint32_t& got);
   /// Writes the output until it is empty; a connection whose deadline passes
-  /// first, or that takes no byte for the socket's send time-out, is marked
-  /// closed (a slow reader that takes bytes keeps its connection).
+  /// first, that takes no byte for the socket's send time-out, or whose job
+  /// is to end, is marked closed (a slow reader that takes bytes keeps its
+  /// connection).
   virtual void FlushTransport();
   /// A 1-millisecond poll for input.
   bool IsReadable();
@@ -85,8 +87,8 @@ class YRStandardIOBufferTCPIP : public YRStandardIOBuffer {
 
  protected:
   /// For a flush under way: true, and the connection marked closed, once its
-  /// deadline has passed or no byte went out since `lastProgress` for the
-  /// socket's send time-out.
+  /// deadline has passed, its job is to end, or no byte went out since
+  /// `lastProgress` for the socket's send time-out.
   bool _flush_given_up(std::chrono::steady_clock::time_point lastProgress);
   /// FlushTransport's work; the caller holds the output mutex. With
   /// `more`, the bytes are held back for what is sent next.

@@ -18,7 +18,8 @@ constexpr int32_t kFirstDeadlineSeconds = 60;
 constexpr int32_t kSendTimeoutMs = 10000;
 /// A connection attempt to an address that does not answer gives up after this long.
 constexpr int32_t kConnectTimeoutMs = 10000;
-/// A flush looks at its deadline at least this often while it waits to write.
+/// A wait until a socket can write (a flush, a connect) looks at least this
+/// often at its deadline and whether its job is to end.
 constexpr int32_t kWritablePollMs = 500;
 /// A connection closed after an answer while its peer may still be sending
 /// (a refused upload) first reads and drops what comes: closed with bytes

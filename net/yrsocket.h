@@ -21,7 +21,9 @@ class YRSocketIPvx {
   /// Listens on the given address (loopback when empty); port 0 asks the
   /// system for one and is written back. Gives 0 or 1.
   int32_t Bind(const std::string& address, int32_t& port, int32_t backlog);
-  /// Connects to the first resolved address that accepts. Gives 0 or 2.
+  /// Connects to the first resolved address that accepts, waiting at most
+  /// the connect time-out for each, and not at all once its job is to end.
+  /// Gives 0 or 2.
   int32_t Connect(const std::string& host, int32_t port);
   /// Waits on each listening descriptor for up to timeoutMs and accepts the
   /// first connection into the client. Gives its descriptor or -1.
