@@ -1,7 +1,8 @@
 // What idle keep-alive connections cost the server: opens N connections
 // (default 2000), each asks for a small file once and then stays open and
-// silent; prints the threads and the resident memory of the process before
-// and after, and how long a new connection waits for its answer meanwhile.
+// silent; prints the threads and the resident and virtual memory of the
+// process before and after (the clients' ends are in it too, but hold little
+// of it), and how long a new connection waits for its answer meanwhile.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -52,8 +53,10 @@ std::pair<double, double> new_connection_answers(uint16_t port) {
 
 void print_state(const char* when, uint16_t port) {
   const auto [fastest, slowest] = new_connection_answers(port);
-  std::printf("%-34s threads %6ld  resident %8.1f MiB  new connection answered in %.2f-%.2f ms\n",
-              when, status_field("Threads"), status_field("VmRSS") / 1024.0, fastest, slowest);
+  std::printf("%-26s threads %5ld  resident %6.1f MiB  virtual %7.1f MiB  new connection "
+              "answered in %.2f-%.2f ms\n",
+              when, status_field("Threads"), status_field("VmRSS") / 1024.0,
+              status_field("VmSize") / 1024.0, fastest, slowest);
   std::fflush(stdout);
 }
 
