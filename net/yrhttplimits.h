@@ -23,8 +23,9 @@ constexpr uint32_t kMaxUnreadInputBytes = 64 * 1024;
 /// Bounds of the idle time a request may ask for with "Keep-Alive".
 constexpr int32_t kMinKeepAliveSeconds = 1;
 constexpr int32_t kMaxKeepAliveSeconds = 86400;
-/// A file body copied through the output (TLS, or a file no larger than
-/// this) goes in pieces of this size, so a large file never sits in memory whole.
+/// A body copied through the output (an answer in memory, or a file over
+/// TLS or no larger than this) goes in pieces of this size, so a large file
+/// never sits in memory whole and a large answer is never copied whole.
 constexpr uint32_t kFileChunkBytes = 20480;
 /// A file body sent straight from the file goes in pieces of this size;
 /// between pieces the connection's next request may be read ahead.
