@@ -2,7 +2,7 @@
 // and its clean-up of idle contexts runs every second: first while none of
 // them expires, then while all of them expire. Prints the median, the 99th
 // percentile and the maximum of each phase; a request's time counts from
-// when it was due.
+// when it was due. Also times clean-up passes of its own while none is due.
 
 #include <algorithm>
 #include <atomic>
@@ -29,23 +29,25 @@ constexpr int kFillConnections = 8;
 constexpr int kProbeConnections = 4;
 /// Each probing connection sends one request this often.
 constexpr std::chrono::milliseconds kProbeInterval{2};
+constexpr std::chrono::milliseconds kPassInterval{100};
 
 struct Sample {
   Clock::time_point at;
   double milliseconds;
 };
 
-void print_phase(const std::string& name, std::vector<double> latencies) {
-  if (latencies.empty()) {
-    std::cout << name << ": no requests" << std::endl;
+void print_phase(const std::string& name, std::vector<double> milliseconds) {
+  if (milliseconds.empty()) {
+    std::cout << name << ": none" << std::endl;
     return;
   }
-  std::sort(latencies.begin(), latencies.end());
+  std::sort(milliseconds.begin(), milliseconds.end());
   auto at = [&](double share) {
-    return latencies[std::min(latencies.size() - 1, static_cast<size_t>(share * latencies.size()))];
+    return milliseconds[std::min(milliseconds.size() - 1,
+                                 static_cast<size_t>(share * milliseconds.size()))];
   };
-  std::cout << name << ": " << latencies.size() << " requests, median " << at(0.5)
-            << " ms, p99 " << at(0.99) << " ms, max " << latencies.back() << " ms" << std::endl;
+  std::cout << name << ": " << milliseconds.size() << " times, median " << at(0.5) << " ms, p99 "
+            << at(0.99) << " ms, max " << milliseconds.back() << " ms" << std::endl;
 }
 
 void fill(uint16_t port, int contexts) {
@@ -111,6 +113,14 @@ int main(int argc, char** argv) {
       }
     });
   }
+  // Besides the server's own passes, passes timed here while none is due.
+  std::vector<double> passes;
+  while (Clock::now() + kPassInterval < expiring) {
+    const Clock::time_point begun = Clock::now();
+    application->Registry().Sweep();
+    passes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+    std::this_thread::sleep_for(kPassInterval);
+  }
   for (std::thread& probe : probes) probe.join();
 
   std::vector<double> steady;
@@ -120,6 +130,7 @@ int main(int argc, char** argv) {
       (sample.at < expiring ? steady : expiry).push_back(sample.milliseconds);
     }
   }
+  print_phase("clean-up pass while none expires", passes);
   print_phase("GET /frimocss.css while none expires", steady);
   print_phase("GET /frimocss.css while all expire", expiry);
   std::cout << application->Registry().ContextCount() << " contexts left, "
