@@ -132,9 +132,8 @@ bool YRContextRegistry::_take_expired(int64_t now, std::vector<Context*>& doomed
     _clear_due(context, use);
     // Busy: its release sets the time again.
     if (_busy(context, use)) continue;
-    const int64_t remainingUs = context->TimeToExpiry();
-    if (remainingUs > 0) {
-      _set_due(context, use);
+    if (!context->IsExpired()) {
+      _set_due(context, use, now + 1);
       continue;
     }
     std::vector<Context*> touched;
@@ -212,12 +211,11 @@ void YRContextRegistry::_mark_used(Use& use) {
   _idleOrder.splice(_idleOrder.end(), _idleOrder, use.idlePlace);
 }
 
-void YRContextRegistry::_set_due(Context* context, Use& use) {
+void YRContextRegistry::_set_due(Context* context, Use& use, int64_t earliest) {
   _clear_due(context, use);
   const int64_t remainingUs = context->TimeToExpiry();
   if (remainingUs == std::numeric_limits<int64_t>::max()) return;  // never expires
-  // Rounded up, so that a pass never meets again a context it has just put back.
-  use.due = steady_ms() + (std::max<int64_t>(remainingUs, 0) + 999) / 1000;
+  use.due = std::max(steady_ms() + std::max<int64_t>((remainingUs + 999) / 1000, 0), earliest);
   use.hasDue = true;
   _due.emplace(use.due, context);
 }

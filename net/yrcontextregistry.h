@@ -88,12 +88,15 @@ class YRContextRegistry {
   bool _make_room(std::vector<Context*>& touched);
   /// After a request: the context becomes the most recently used.
   void _mark_used(Use& use);
-  void _set_due(Context* context, Use& use);
+  /// When the context may have expired, by its timer, but not before `earliest`.
+  void _set_due(Context* context, Use& use, int64_t earliest = 0);
   void _clear_due(Context* context, Use& use);
   /// Takes every key of the context away.
   void _forget(Context* context, std::vector<Context*>& touched);
-  /// Takes the keys of the next context whose time-out has run out by `now`,
-  /// and notes it in `doomed` unless still used; false when none is due any more.
+  /// Takes the keys of the next context whose time-out has run out by `now`
+  /// and notes it in `doomed`; false when none is due any more. A context met
+  /// that has not expired is put back later than `now`, one still used when
+  /// it is released, so that one pass meets each at most once.
   bool _take_expired(int64_t now, std::vector<Context*>& doomed);
   bool _busy(Context* context, const Use& use) const;
   /// Takes the context out of the books when nothing refers to it any more.
