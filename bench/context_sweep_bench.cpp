@@ -2,7 +2,8 @@
 // and its clean-up of idle contexts runs every second: first while none of
 // them expires, then while all of them expire. Prints the median, the 99th
 // percentile and the maximum of each phase; a request's time counts from
-// when it was due. Also times clean-up passes of its own while none is due.
+// when it was due. Before that it times clean-up passes of its own while
+// none is due.
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +30,8 @@ constexpr int kFillConnections = 8;
 constexpr int kProbeConnections = 4;
 /// Each probing connection sends one request this often.
 constexpr std::chrono::milliseconds kProbeInterval{2};
-constexpr std::chrono::milliseconds kPassInterval{100};
+constexpr int kTimedPasses = 20;
+constexpr std::chrono::milliseconds kPassInterval{50};
 
 struct Sample {
   Clock::time_point at;
@@ -91,10 +93,19 @@ int main(int argc, char** argv) {
             << application->Registry().ContextCount() << " contexts, "
             << resident_bytes() / (1024 * 1024) << " MiB resident" << std::endl;
 
+  // Passes of its own, timed before the requests are: none is due yet.
+  std::vector<double> passes;
+  for (int pass = 0; pass < kTimedPasses; ++pass) {
+    const Clock::time_point begun = Clock::now();
+    application->Registry().Sweep();
+    passes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+    std::this_thread::sleep_for(kPassInterval);
+  }
+
   // The first pages expire at start + time-out, the last about a fill later.
   const Clock::time_point expiring = start + std::chrono::seconds(timeOutSeconds);
   const Clock::time_point end = expiring + (filled - start) + std::chrono::seconds(3);
-  if (expiring - filled < std::chrono::seconds(3)) {
+  if (expiring - Clock::now() < std::chrono::seconds(3)) {
     std::cout << "the time-out leaves under 3 s before the pages expire; give a longer one"
               << std::endl;
   }
@@ -112,14 +123,6 @@ int main(int argc, char** argv) {
             {due, std::chrono::duration<double, std::milli>(Clock::now() - due).count()});
       }
     });
-  }
-  // Besides the server's own passes, passes timed here while none is due.
-  std::vector<double> passes;
-  while (Clock::now() + kPassInterval < expiring) {
-    const Clock::time_point begun = Clock::now();
-    application->Registry().Sweep();
-    passes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
-    std::this_thread::sleep_for(kPassInterval);
   }
   for (std::thread& probe : probes) probe.join();
 
