@@ -2,6 +2,7 @@
 // Sizes and time-outs of request reading, response sending and CGI programs,
 // each with the reason it exists.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace yrhttp {
@@ -17,6 +18,10 @@ constexpr int64_t kMaxBodyBytes = 32 * 1024 * 1024;
 /// A form that would make more fields is refused (413): every field costs
 /// map entries, so a body of separators alone could fill memory.
 constexpr uint32_t kMaxFormFields = 10000;
+/// User contexts kept at once: each visit of "/" makes one (about 22 KiB with
+/// the checker's page), so without a bound a single client fills memory long
+/// before the first one expires. At the limit the one idle longest goes.
+constexpr size_t kMaxUserContexts = 10000;
 /// While an answer is pending, no more than this of what the peer sends next
 /// is read (unless a whole next header came sooner); the rest waits in TCP.
 constexpr uint32_t kMaxUnreadInputBytes = 64 * 1024;

@@ -106,6 +106,11 @@ class DrawingPage : public YRHTMLStartKontextN {
     worker->handlers["/frame"] = worker.get();
     worker->handlers["/broken"] = &_broken;
     PushWorker(std::move(worker));
+    // Where the forward page posts.
+    workFunctions["/drawing"] = [](YRHTMLStartKontextN* context, YRHTMLinHeader&,
+                                   YRHTMLoutHeader& out, std::string) {
+      out.SetContent("<p>user " + context->GetFrimoID() + "</p>");
+    };
   }
   void _HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override {
     YRHTMLStartKontext::_HTMLGetIN(in, out);
@@ -215,6 +220,29 @@ TEST(PageWorkerServer, AWorkerAnswersItsFramesLoaderAndScript) {
 
   EXPECT_EQ(connection.Get("/broken?frimoid=" + frimoid).status, 500);
   EXPECT_EQ(connection.Get("/frame?frimoid=" + frimoid).status, 200);
+}
+
+// Guards: the second user's page context, whose frame has the same key as the
+// first user's, was registered under that key only: their forwarded post got
+// the not-found page, and the key led to them from then on.
+TEST(PageWorkerServer, TwoUsersWithTheSameFrameKeyEachReachTheirOwnContext) {
+  TestServer server(factory_of<DrawingPage>());
+  RawHttpConnection connection(server.Port());
+  const std::string first = frimoid_in(connection.Get("/").body);
+  const std::string second = frimoid_in(connection.Get("/").body);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  for (const std::string& user : {first, second}) {
+    const RawResponse forwarded = connection.Post("/drawing", "forward=forward&frimoid=" + user);
+    EXPECT_EQ(forwarded.status, 201);
+    EXPECT_EQ(forwarded.body, "<p>user " + user + "</p>");
+    const RawResponse page = connection.Get("/frame?frimoid=" + user);
+    EXPECT_NE(page.body.find("src=\"frame?x=1&frimoid=graph0\""), std::string::npos);
+  }
+  // The frame key stays with the user who had it first.
+  YRContextRegistry& registry = server.Application().Registry();
+  EXPECT_EQ(registry.Find("graph0"), registry.Find(first));
+  EXPECT_EQ(registry.Find("graph0s"), registry.Find(first));
 }
 
 }  // namespace
