@@ -1,6 +1,8 @@
 #include "framework/yrworkerobject.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 
 #include "foundation/yrstring.h"
 #include "framework/yrkontext.h"
@@ -14,6 +16,14 @@ const char kWindowKeySuffix[] = "abcde";
 const char kFrameText[] = "loading the graphic";
 // Read from the working directory at run time; the programs do not ship it.
 const char kErrorPageFile[] = "htmlroot/runtimeerror.html";
+
+// A frame key reaches its context through the registry, which all users
+// share: numbering frames across the process keeps two users' pages with the
+// same prefix from naming one key.
+std::string next_frame_key(const std::string& prefix) {
+  static std::atomic<std::uint64_t> frames{0};
+  return prefix + std::to_string(frames.fetch_add(1, std::memory_order_relaxed));
+}
 }  // namespace
 
 YRIFrameContent::~YRIFrameContent() = default;
@@ -98,7 +108,7 @@ void YRContextWorkerObject::AddIFrame(const std::string& attributeName,
                                       const std::string& keyPrefix, const std::string& width,
                                       const std::string& height, std::string& source,
                                       std::unique_ptr<YRIFrameContent> provider) {
-  _register_frame(keyPrefix + std::to_string(_frameContents.size()), source, std::move(provider));
+  _register_frame(next_frame_key(keyPrefix), source, std::move(provider));
   ReplaceOrAppendChild(new YRHTML_iframe2(source, width, height, kFrameText), attributeName,
                        attributeValue);
 }
@@ -112,7 +122,7 @@ void YRContextWorkerObject::AddIFrameWindow(const std::string& id,
                                             const std::string& title) {
   const long w = std::stol(width);
   const long h = std::stol(height);
-  _register_frame(keyPrefix + std::to_string(_frameContents.size()) + kWindowKeySuffix, source,
+  _register_frame(next_frame_key(keyPrefix) + kWindowKeySuffix, source,
                   std::move(provider));
 
   auto* window = new YRHTML_div2(id);
