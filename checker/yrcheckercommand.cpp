@@ -2,10 +2,12 @@
 
 #include <iostream>
 #include <new>
+#include <optional>
 
 #include "checker/yrcheckeranalysis.h"
 #include "checker/yrcheckerfetch.h"
 #include "checker/yrcheckerlimits.h"
+#include "checker/yrcheckturns.h"
 #include "framework/yrstartkontext.h"
 #include "model/yrhtmlpage.h"
 #include "parser/yrparsemessages.h"
@@ -99,6 +101,8 @@ void run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
   }
   const std::string frameSource =
       lastSourceIsUrl ? lastSource : "kolvey-localfile.html?frimoid=" + page.GetFrimoID();
+  std::optional<YRCheckTurn> turn;
+  if (!input.content.empty()) turn.emplace(document_check_turns(), input.content.size());
   rebuild_analysis_area(*body, *area, frameSource, input);
   try {
     out.SetContent(page.PageText());
