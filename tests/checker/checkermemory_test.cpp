@@ -37,8 +37,10 @@ std::string parsed_page(YRDTDParser& parser, YRDTDSet& grammars, Failing& failin
   try {
     page.reset(parser.Parse(kPage, grammars, "HTMLdocument", "Document", 0));
   } catch (const YRException& failure) {
+    failing.Stop();
     message = failure.what();
   } catch (const std::bad_alloc&) {
+    failing.Stop();
     message = "std::bad_alloc";
   }
   failing.Stop();

@@ -25,11 +25,11 @@ TEST(CheckTurns, ACheckBeyondTheBoundWaitsAndAllGoInArrivalOrder) {
     std::lock_guard<std::mutex> lock(mutex);
     order.push_back(name);
   };
-  auto first = std::make_unique<YRCheckTurn>(turns, 60);
-  std::thread large(check, 'L', 60);
+  auto first = std::make_unique<YRCheckTurn>(turns, 30);
+  std::thread large(check, 'L', 80);
   ASSERT_TRUE(wait_until([&] { return turns.Waiting() == 1; }, 10s));
-  // Would fit beside the first, but came after the large one.
-  std::thread small(check, 's', 10);
+  // Would fit beside the first, but not beside the large one, which came first.
+  std::thread small(check, 's', 30);
   ASSERT_TRUE(wait_until([&] { return turns.Waiting() == 2; }, 10s));
   first.reset();
   large.join();
