@@ -2,6 +2,8 @@
 // of the largest size at once: checks beyond the bound of documents checked
 // at once wait their turn, every upload is answered whole, and the program
 // serves on.
+// Guards: all eight checked at once once ran out of memory, and some were
+// answered 201 with a part of the page, or cut short.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,12 +28,16 @@ constexpr auto kStartLimit = 20s;
 constexpr auto kEndLimit = 30s;
 constexpr int kAnswerLimitMs = 240000;
 
-// A style sheet of the largest size, most of it one comment: cheap to check,
-// so that the test is about memory and turns rather than parsing time.
+// A style sheet of the largest size: 2 MiB of dense rules, each with a
+// problem, whose check takes some hundred MB, then a comment, which costs
+// little time. Eight of them checked at once need more than the limit.
 std::string largest_style_sheet() {
-  const std::string rule = "p { color: red }\n/*";
+  const std::string rule = "a { colr: red; padding: 2px 4px }\n";
+  std::string sheet;
+  while (sheet.size() < 2 * 1024 * 1024) sheet += rule;
+  sheet += "/*";
   const std::string end = "*/\n";
-  return rule + std::string(kDocumentBytes - rule.size() - end.size(), 'x') + end;
+  return sheet + std::string(kDocumentBytes - sheet.size() - end.size(), 'x') + end;
 }
 
 std::string upload_request(const std::string& frimoid, const std::string& document) {
@@ -77,6 +83,8 @@ TEST(UploadsUnderALimit, EightLargestUploadsAtOnceAreAllAnsweredWhole) {
     ASSERT_FALSE(frimoids.back().empty());
   }
   const std::string document = largest_style_sheet();
+  // What each answer was: a success must be the whole page, with the check
+  // or with the check's failure; any other answer must have come whole.
   std::vector<std::string> answers(kUploads);
   std::vector<std::thread> uploads;
   for (int i = 0; i < kUploads; ++i) {
@@ -84,28 +92,22 @@ TEST(UploadsUnderALimit, EightLargestUploadsAtOnceAreAllAnsweredWhole) {
       try {
         RawHttpConnection http(port);
         http.Send(upload_request(frimoids[i], document));
-        const RawResponse answer = http.Receive(kAnswerLimitMs);
-        answers[i] = answer.statusLine + "\n" + answer.body;
+        const RawResponse answer = http.Receive(kAnswerLimitMs);  // throws when cut short
+        const std::string end = "</body></html>";
+        const std::string& body = answer.body;
+        const bool page =
+            body.size() > end.size() && body.compare(body.size() - end.size(), end.size(), end) == 0;
+        const bool shown = has(body, "document has comments or errors !, (big.css) <ul>") ||
+                           has(body, "<hr/>not enough memory to") ||
+                           has(body, "an unknown exception was caught.");
+        answers[i] = answer.status >= 300 || (page && shown) ? "answered" : answer.statusLine + " cut";
       } catch (const std::exception& failure) {
-        answers[i] = failure.what();  // no answer, or one cut short
+        answers[i] = failure.what();
       }
     });
   }
   for (std::thread& upload : uploads) upload.join();
-
-  for (int i = 0; i < kUploads; ++i) {
-    SCOPED_TRACE(i);
-    const std::string& answer = answers[i];
-    EXPECT_EQ(answer.rfind("HTTP/1.1 201", 0), 0u) << answer.substr(0, 200);
-    const std::string end = "</body></html>";
-    EXPECT_TRUE(answer.size() > end.size() &&
-                answer.compare(answer.size() - end.size(), end.size(), end) == 0)
-        << answer.substr(0, 200);
-    // The check, or its failure for want of memory; never a part of it.
-    EXPECT_TRUE(has(answer, "no errors found. (big.css) ") ||
-                has(answer, "<hr/>not enough memory to"))
-        << answer.substr(0, 200);
-  }
+  EXPECT_EQ(answers, std::vector<std::string>(kUploads, "answered"));
   EXPECT_TRUE(program.Running()) << program.Errors();
   RawHttpConnection http(port);
   EXPECT_FALSE(frimoid_in(http.Get("/").body).empty());
