@@ -20,9 +20,10 @@ constexpr uint32_t kBufferStep = 1024 * 1024;
 
 /// Steps the transfer until it ends, its time is up or the server stops; a
 /// redirect makes what came before it worthless.
-void transfer(YRDataSourceRegistry& registry, YRDataSourceID id, YRByteBuffer& buffer) {
+void transfer(YRDataSourceRegistry& registry, YRDataSourceID id, YRByteBuffer& buffer,
+              int64_t seconds) {
   const int64_t start = now_seconds();
-  while (now_seconds() - start <= yrchecker::kFetchSeconds && !yr_job_stopping()) {
+  while (now_seconds() - start <= seconds && !yr_job_stopping()) {
     const int32_t result = registry.Fetch(id, buffer);
     if (result > YRDataSourceDescriptor::kMultipartProgress) return;
     if (result == YRDataSourceDescriptor::kRedirected) buffer.Clear();
@@ -31,7 +32,7 @@ void transfer(YRDataSourceRegistry& registry, YRDataSourceID id, YRByteBuffer& b
 
 }  // namespace
 
-YRFetchedDocument fetch_document(const std::string& address) {
+YRFetchedDocument fetch_document(const std::string& address, int64_t seconds) {
   YRFetchedDocument fetched;
   YRDataSourceRegistry registry;
   YRDataSourceID id = 0;
@@ -47,7 +48,7 @@ YRFetchedDocument fetch_document(const std::string& address) {
   }
   YRByteBuffer buffer(kBufferStep);
   try {
-    transfer(registry, id, buffer);
+    transfer(registry, id, buffer, seconds);
     fetched.content = buffer.CStr();  // a zero byte ends the document
     fetched.loaded = true;
   } catch (...) {

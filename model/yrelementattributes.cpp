@@ -1,4 +1,5 @@
 // Attribute operations of the element, including the hand-over from parse nodes.
+#include <new>
 #include <sstream>
 
 #include "foundation/yrexception.h"
@@ -140,6 +141,8 @@ void YRXMLComplexElement::AssignAttribute(const std::string& text) {
     const std::string value =
         valueEnd > valueStart ? text.substr(valueStart, valueEnd - valueStart) : std::string();
     SetAttribute(text.substr(0, equals), value);
+  } catch (const std::bad_alloc&) {
+    throw;  // not a faulty attribute: what is being built cannot be whole
   } catch (...) {
     SetError(kAttributeErrorText);
   }

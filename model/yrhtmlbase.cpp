@@ -18,6 +18,8 @@ YRXMLComplexElement::DeferredMemberList YRHTML_BaseElement2::DeferredMembers() {
 
 std::string YRHTML_BaseElement2::ToString() {
   std::ostringstream out;
+  // A page that cannot be printed whole fails: a part of it must not pass for it.
+  out.exceptions(std::ios::badbit);
   Print(out);
   return out.str();
 }
