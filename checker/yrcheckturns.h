@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <set>
 
 class YRCheckTurns {
  public:
@@ -17,7 +18,9 @@ class YRCheckTurns {
 
   /// Waits until every earlier arrival has its bytes and `bytes` (at most
   /// the bound: a document larger than it runs alone) fit beside those held.
-  /// Returns the bytes held for the caller, to give back.
+  /// Returns the bytes held for the caller, to give back. Throws
+  /// YRException "server stopping" when the caller's scheduler stops first;
+  /// its place in the line is then given up.
   uint64_t Take(uint64_t bytes);
   void GiveBack(uint64_t bytes);
   /// Checks waiting for their turn.
@@ -30,6 +33,10 @@ class YRCheckTurns {
   uint64_t _held = 0;
   uint64_t _arrived = 0;  // tickets handed out
   uint64_t _served = 0;   // tickets that have had their turn
+  std::set<uint64_t> _abandoned;  // tickets whose holders left the line
+
+  /// Moves the line past tickets whose holders have left.
+  void _skip_abandoned();
 };
 
 /// The bytes of one document held for a check while it lives.

@@ -5,11 +5,14 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "checker/yrcheckerlimits.h"
 #include "checker/yrcheckturns.h"
+#include "foundation/yrexception.h"
+#include "foundation/yrscheduler.h"
 #include "framework/support/raw_http.h"
 
 namespace {
@@ -62,6 +65,35 @@ TEST(CheckTurns, ManyChecksNeverHoldMoreThanTheBound) {
   for (std::thread& check : checks) check.join();
   EXPECT_LE(most.load(), kBound);
   EXPECT_EQ(turns.Waiting(), 0u);
+}
+
+// Guards: "quit" waited for every check still waiting for its turn.
+TEST(CheckTurns, AWaitEndsWhenTheSchedulerStopsAndTheLineMovesOn) {
+  YRCheckTurns turns(100);
+  auto holder = std::make_unique<YRCheckTurn>(turns, 100);
+  std::string ended;
+  {
+    YRSorvekScheduler2 scheduler;
+    scheduler.AddJob(
+        [&](YRSorvekJobParametersAndResult* parameters) {
+          try {
+            const YRCheckTurn turn(turns, 10);
+          } catch (const YRException& end) {
+            ended = end.what();
+          }
+          return parameters;
+        },
+        nullptr, YRSorvekJobAtttributes());
+    ASSERT_TRUE(wait_until([&] { return turns.Waiting() == 1; }, 10s));
+    const auto stopping = std::chrono::steady_clock::now();
+    scheduler.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1500ms);
+  }
+  EXPECT_EQ(ended, "server stopping");
+  EXPECT_EQ(turns.Waiting(), 0u);
+  // The place given up does not hold up those who come later.
+  holder.reset();
+  const YRCheckTurn later(turns, 10);
 }
 
 }  // namespace
