@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/yrhtmlelements.h"
+#include "parser/yrbuilders.h"
 #include "parser/yrparsemessages.h"
 
 namespace {
@@ -11,8 +12,8 @@ const char kSliderScript[] =
     "  \n\nfunction yrtextspace_chg()\n{\n  var sld = document.getElementById(\"yrtextspace\");\n"
     "  var sld1 = document.getElementById(\"aspage\");\n  sld1.width=(100-sld.value)+\"%\"\n}\n\n";
 
-YRXMLComplexElement* make_slider() {
-  auto* slider = new YRHTML_input2_slider("yrtextspace", "yrtextspace", 70, 0, 100);
+std::unique_ptr<YRXMLComplexElement> make_slider() {
+  auto slider = std::make_unique<YRHTML_input2_slider>("yrtextspace", "yrtextspace", 70, 0, 100);
   slider->AssignAttribute("style='width:100%;'");
   slider->AssignAttribute("onchange='yrtextspace_chg();'");
   return slider;
@@ -20,8 +21,9 @@ YRXMLComplexElement* make_slider() {
 
 /// The checked document runs in a sandbox: none of its scripts may reach the
 /// checker's page or its frimoid.
-YRXMLComplexElement* make_frame(const std::string& source) {
-  auto* frame = new YRHTML_iframe2(escape_markup(source), "30%", "600", "the document analyzed");
+std::unique_ptr<YRXMLComplexElement> make_frame(const std::string& source) {
+  auto frame = std::make_unique<YRHTML_iframe2>(escape_markup(source), "30%", "600",
+                                                "the document analyzed");
   frame->AssignAttribute("id='aspage'");
   frame->AssignAttribute("style='float:right; background-color:rgb(253,250,250);'");
   frame->AssignAttribute("sandbox=''");
@@ -33,11 +35,11 @@ YRXMLComplexElement* make_frame(const std::string& source) {
 void rebuild_analysis_area(YRXMLComplexElement& body, YRXMLComplexElement& area,
                            const std::string& frameSource, const YRCheckInput& input) {
   area.DeleteAllChildren();
-  area.AddChild(new YRHTML_script2("", kSliderScript));
-  area.AddChild(make_slider());
-  area.AddChild(make_frame(frameSource));
+  append_owned(area, std::make_unique<YRHTML_script2>("", kSliderScript));
+  append_owned(area, make_slider());
+  append_owned(area, make_frame(frameSource));
   auto block = std::make_unique<YRHTML_pre2>();
   block->AssignAttribute("style='overflow-x:scroll;'");
   check_document(body, *block, input);
-  area.AddChild(block.release());
+  append_owned(area, std::move(block));
 }

@@ -1,16 +1,21 @@
 #include "checker/yrcheckercommand.h"
 
 #include <iostream>
+#include <new>
+#include <optional>
 
 #include "checker/yrcheckeranalysis.h"
 #include "checker/yrcheckerfetch.h"
 #include "checker/yrcheckerlimits.h"
+#include "checker/yrcheckturns.h"
 #include "foundation/yrmemoryreuse.h"
 #include "framework/yrstartkontext.h"
 #include "model/yrhtmlpage.h"
 #include "parser/yrparsemessages.h"
 
 namespace {
+
+const char kNoRoomForAnswerText[] = "not enough memory to show the checked document";
 
 YRXMLComplexElement* element_with_id(YRXMLComplexElement* body, const std::string& id) {
   return body != nullptr ? body->FindByAttributeValue("id", id) : nullptr;
@@ -74,6 +79,12 @@ void answer_uploaded_document(YRHTMLoutHeader& out, const std::string& lastSourc
   out.SetContent(lastSource);
 }
 
+// What a check and the one before it built and no longer need goes back when
+// the command ends, whichever way it ends.
+struct FreedMemoryGivenBack {
+  ~FreedMemoryGivenBack() { give_back_freed_memory(); }
+};
+
 }  // namespace
 
 void run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
@@ -83,6 +94,7 @@ void run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
     answer_uploaded_document(out, lastSource);
     return;
   }
+  const FreedMemoryGivenBack givenBack;
   YRXMLComplexElement* body = page.CurrentPage() != nullptr ? page.CurrentPage()->Body() : nullptr;
   YRCheckInput input;
   if (command == "loadurl") {
@@ -90,12 +102,24 @@ void run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
   } else if (command == "loadfile") {
     input = take_upload(lastSource, lastSourceIsUrl, in);
   }
-  if (YRXMLComplexElement* area = element_with_id(body, "cifrmdsply")) {
-    const std::string frameSource =
-        lastSourceIsUrl ? lastSource : "kolvey-localfile.html?frimoid=" + page.GetFrimoID();
-    rebuild_analysis_area(*body, *area, frameSource, input);
+  YRXMLComplexElement* area = element_with_id(body, "cifrmdsply");
+  if (area == nullptr) {
+    out.SetContent(page.PageText());
+    return;
   }
+  const std::string frameSource =
+      lastSourceIsUrl ? lastSource : "kolvey-localfile.html?frimoid=" + page.GetFrimoID();
+  std::optional<YRCheckTurn> turn;
+  if (!input.content.empty()) turn.emplace(document_check_turns(), input.content.size());
+  rebuild_analysis_area(*body, *area, frameSource, input);
+  try {
+    out.SetContent(page.PageText());
+    return;
+  } catch (const std::bad_alloc&) {
+    // The page with the coloured document does not fit: the check is shown
+    // as failed instead, never part of it.
+  }
+  input.refusal = kNoRoomForAnswerText;
+  rebuild_analysis_area(*body, *area, frameSource, input);
   out.SetContent(page.PageText());
-  // What this check and the one before it built and no longer need.
-  give_back_freed_memory();
 }

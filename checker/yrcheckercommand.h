@@ -15,6 +15,8 @@ class YRHTMLStartKontextN;
 /// the result line "ctildrslt" and the analysis area "cifrmdsply".
 /// `lastSource` and `lastSourceIsUrl` are what the page keeps of the last
 /// document for its frame: its address, or the uploaded text itself.
+/// A check waits its turn while the documents being checked at once would
+/// exceed yrchecker::kMaxBytesCheckedAtOnce.
 void run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
                          bool& lastSourceIsUrl, YRHTMLinHeader& in, YRHTMLoutHeader& out,
                          const std::string& command);

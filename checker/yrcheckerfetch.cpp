@@ -3,6 +3,7 @@
 #include "checker/yrcheckerlimits.h"
 #include "foundation/yrbytebuffer.h"
 #include "foundation/yrexception.h"
+#include "foundation/yrscheduler.h"
 #include "foundation/yrtime.h"
 #include "net/yrdatasource.h"
 #include "net/yrurl.h"
@@ -17,11 +18,12 @@ const char kOnlyHttpText[] = "only http addresses can be fetched";
 // steps would make a document of some MiB cost seconds of copying.
 constexpr uint32_t kBufferStep = 1024 * 1024;
 
-/// Steps the transfer until it ends or its time is up; a redirect makes
-/// what came before it worthless.
-void transfer(YRDataSourceRegistry& registry, YRDataSourceID id, YRByteBuffer& buffer) {
+/// Steps the transfer until it ends, its time is up or the server stops; a
+/// redirect makes what came before it worthless.
+void transfer(YRDataSourceRegistry& registry, YRDataSourceID id, YRByteBuffer& buffer,
+              int64_t seconds) {
   const int64_t start = now_seconds();
-  while (now_seconds() - start <= yrchecker::kFetchSeconds) {
+  while (now_seconds() - start <= seconds && !yr_job_stopping()) {
     const int32_t result = registry.Fetch(id, buffer);
     if (result > YRDataSourceDescriptor::kMultipartProgress) return;
     if (result == YRDataSourceDescriptor::kRedirected) buffer.Clear();
@@ -30,7 +32,7 @@ void transfer(YRDataSourceRegistry& registry, YRDataSourceID id, YRByteBuffer& b
 
 }  // namespace
 
-YRFetchedDocument fetch_document(const std::string& address) {
+YRFetchedDocument fetch_document(const std::string& address, int64_t seconds) {
   YRFetchedDocument fetched;
   YRDataSourceRegistry registry;
   YRDataSourceID id = 0;
@@ -46,7 +48,7 @@ YRFetchedDocument fetch_document(const std::string& address) {
   }
   YRByteBuffer buffer(kBufferStep);
   try {
-    transfer(registry, id, buffer);
+    transfer(registry, id, buffer, seconds);
     fetched.content = buffer.CStr();  // a zero byte ends the document
     fetched.loaded = true;
   } catch (...) {

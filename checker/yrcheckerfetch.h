@@ -3,7 +3,10 @@
 // system's HTTP client. Only http addresses are fetched: a file address
 // would show the server's own files to the browser.
 
+#include <cstdint>
 #include <string>
+
+#include "checker/yrcheckerlimits.h"
 
 struct YRFetchedDocument {
   /// The document up to its first zero byte; after a failed transfer, the
@@ -18,6 +21,7 @@ struct YRFetchedDocument {
   bool loaded = false;
 };
 
-/// Fetches the address, waiting on its connection, for at most
-/// yrchecker::kFetchSeconds.
-YRFetchedDocument fetch_document(const std::string& address);
+/// Fetches the address, waiting on its connection, for at most `seconds`
+/// (whole seconds, as the clock counts them) or until the server stops.
+YRFetchedDocument fetch_document(const std::string& address,
+                                 int64_t seconds = yrchecker::kFetchSeconds);

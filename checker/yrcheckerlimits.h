@@ -13,6 +13,10 @@ constexpr int64_t kFetchSeconds = 39;
 /// The largest document checked, fetched or uploaded: it is held in memory
 /// several times over while it is parsed and written back.
 constexpr uint32_t kMaxDocumentBytes = yrclient::kMaxDocumentBytes;
+/// The documents being checked at once, of all pages together: a check holds
+/// its document many times over (some GB for a page of the largest size), so
+/// two of the largest at most; a check beyond waits its turn.
+constexpr uint64_t kMaxBytesCheckedAtOnce = 2 * uint64_t{kMaxDocumentBytes};
 /// Only this many first bytes decide whether a text is HTML.
 constexpr uint32_t kHtmlMarkerWindow = 2000;
 

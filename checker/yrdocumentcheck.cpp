@@ -1,7 +1,9 @@
 #include "checker/yrdocumentcheck.h"
 
+#include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <sstream>
 
 #include "checker/yrcheckergrammars.h"
@@ -16,10 +18,13 @@
 
 namespace {
 
+const char kNoMemoryText[] = "not enough memory to check the document";
+const char kUnknownFailureText[] = "an unknown exception was caught.";
+
 void replace_result_line(YRXMLComplexElement& body, const std::string& text) {
-  auto* line = new YRHTML_span2();
+  auto line = std::make_unique<YRHTML_span2>();
   line->AddChild(new YRHTML_text2(text));
-  body.ReplaceOrAppendChild(line, "id", "ctildrslt");
+  body.ReplaceOrAppendChild(line.release(), "id", "ctildrslt");
 }
 
 /// A failure without a position: the exchange, the message and what was written so far.
@@ -55,28 +60,27 @@ void parse_and_show(YRXMLComplexElement& body, YRXMLComplexElement& block,
   } else {
     result = problems_found_text(input.address, writer.problems, errorList.str());
   }
-  replace_result_line(body, result);
   // Straight into the page's text: the coloured document is its largest part.
   std::string codeHtml;
   writer.WriteLines(codeHtml);
   block.AddChild(new YRHTML_text2(escape_angles(input.exchangeLog)));
   block.AddChild(new YRHTML_text2("<hr/>"));
   block.AddChild(new YRHTML_text2(std::move(codeHtml)));
+  // Last: a check that fails before this point leaves the earlier result line.
+  replace_result_line(body, result);
 }
 
-}  // namespace
-
-void check_document(YRXMLComplexElement& body, YRXMLComplexElement& block,
-                    const YRCheckInput& input) {
-  if (!input.refusal.empty()) {
-    append_failure(block, input, input.refusal, "");
-    return;
-  }
+/// The check with its own failures shown; exceptions of other kinds pass on
+/// after everything the check made is freed.
+void run_check(YRXMLComplexElement& body, YRXMLComplexElement& block, const YRCheckInput& input) {
   // The tree names the set's kinds: the set is made first and goes last.
   YRDTDSet grammars;
   add_checker_grammars(grammars);
   std::ostringstream code;
   std::ostringstream errorList;
+  // A stream that cannot grow would drop the rest of the text silently.
+  code.exceptions(std::ios::badbit);
+  errorList.exceptions(std::ios::badbit);
   YRDTDReOutput writer(&code, &errorList, 0);
   try {
     try {
@@ -91,5 +95,35 @@ void check_document(YRXMLComplexElement& body, YRXMLComplexElement& block,
   } catch (const YRException& failure) {
     // Building the display of a failure failed in turn.
     append_failure(block, input, failure.what(), code.str());
+  }
+}
+
+/// The text of a failure that is not one of the system's own; called in its handler.
+const char* foreign_failure_text() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return kNoMemoryText;
+  } catch (const std::exception& failure) {
+    return failure.what();
+  } catch (...) {
+    return kUnknownFailureText;
+  }
+}
+
+}  // namespace
+
+void check_document(YRXMLComplexElement& body, YRXMLComplexElement& block,
+                    const YRCheckInput& input) {
+  if (!input.refusal.empty()) {
+    append_failure(block, input, input.refusal, "");
+    return;
+  }
+  try {
+    run_check(body, block, input);
+  } catch (...) {
+    // Mostly memory that ran out: what the check had shown is only a part.
+    block.DeleteAllChildren();
+    append_failure(block, input, foreign_failure_text(), "");
   }
 }

@@ -19,6 +19,7 @@ struct YRCheckInput {
 
 /// Checks the content and fills the block; the result line (the body's element
 /// with id "ctildrslt") is replaced unless the check failed without a position.
-/// Exceptions other than YRException pass on.
+/// A failure of any kind (memory that ran out among them) is shown in the
+/// block in place of the check, never beside a part of it.
 void check_document(YRXMLComplexElement& body, YRXMLComplexElement& block,
                     const YRCheckInput& input);

@@ -19,6 +19,9 @@ struct WrittenPart {
 WrittenPart write_part(const std::string& text, int linesBefore, std::string firstClass) {
   std::ostringstream code;
   std::ostringstream errorList;
+  // A stream that cannot grow would drop the rest of the text silently.
+  code.exceptions(std::ios::badbit);
+  errorList.exceptions(std::ios::badbit);
   YRDTDReOutput writer(&code, &errorList, linesBefore);
   writer.WriteSpan("frimoBW", escape_document_text(text), 1, "", firstClass);
   // The writer keeps a line open until the next one begins.

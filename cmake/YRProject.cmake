@@ -71,7 +71,8 @@ endfunction()
 
 # Helpers that a test folder takes from other folders' tests (paths below tests/).
 set(YR_TEST_BORROWS_checker
-    framework/support/child_process.cpp framework/support/exchange.cpp
+    framework/support/browser_tools.cpp framework/support/child_process.cpp
+    framework/support/exchange.cpp
     framework/support/fake_programs.cpp
     framework/support/form_page.cpp framework/support/raw_http.cpp
     framework/support/scratch_directory.cpp framework/support/test_server.cpp

@@ -36,8 +36,8 @@ YRByteBuffer::~YRByteBuffer() = default;
 // Grows by whole steps, with two steps of slack beyond what `count` needs,
 // and at least by the present capacity: many small appends to a large buffer
 // then copy its bytes a logarithmic number of times, not once per few steps.
-// Returns the replaced array, so that a caller appending from its own bytes
-// can still read them.
+// The consumed front is left behind. Returns the replaced array, so that a
+// caller appending from its own bytes can still read them.
 std::unique_ptr<char[]> YRByteBuffer::_make_room(uint32_t count) {
   if (_free >= count) return nullptr;
   const size_t capacity = size_t{_length} + _free;
@@ -48,7 +48,8 @@ std::unique_ptr<char[]> YRByteBuffer::_make_room(uint32_t count) {
   const size_t held = std::min(kMaxHeld, std::max(least, doubled));
   const size_t newFree = held - _length;
   std::unique_ptr<char[]> fresh(new char[checked_add(held, 1)]);
-  std::memcpy(fresh.get(), _data.get(), size_t{_length} + 1);
+  std::memcpy(fresh.get(), Data(), size_t{_length} + 1);
+  _start = 0;
   _free = static_cast<uint32_t>(newFree);
   std::swap(fresh, _data);
   return fresh;
@@ -57,10 +58,11 @@ std::unique_ptr<char[]> YRByteBuffer::_make_room(uint32_t count) {
 uint32_t YRByteBuffer::Write(const void* bytes, uint32_t count) {
   if (count == 0) return 0;
   const std::unique_ptr<char[]> previous = _make_room(count);
-  std::memcpy(_data.get() + _length, bytes, count);
+  char* end = _data.get() + _start + _length;
+  std::memcpy(end, bytes, count);
   _length += count;
   _free -= count;
-  _data[_length] = '\0';
+  end[count] = '\0';
   return count;
 }
 
@@ -74,7 +76,7 @@ YRByteBuffer& YRByteBuffer::PutChar(char byte) {
 YRByteBuffer& YRByteBuffer::Assign(const YRByteBuffer& other) {
   if (&other == this) return *this;
   Clear();
-  Write(other._data.get(), other._length);
+  Write(other.Data(), other._length);
   return *this;
 }
 
@@ -82,11 +84,12 @@ int32_t YRByteBuffer::ReadFromFd(int32_t fd, uint32_t wanted) {
   _make_room(wanted);
   // The result must fit the int32 return value.
   const size_t room = std::min<size_t>(_free, std::numeric_limits<int32_t>::max());
-  const ssize_t got = ::read(fd, _data.get() + _length, room);
+  char* end = _data.get() + _start + _length;
+  const ssize_t got = ::read(fd, end, room);
   if (got < 0) return static_cast<int32_t>(got);
   _length += static_cast<uint32_t>(got);
   _free -= static_cast<uint32_t>(got);
-  _data[_length] = '\0';
+  end[got] = '\0';
   return static_cast<int32_t>(got);
 }
 
@@ -94,24 +97,30 @@ uint32_t YRByteBuffer::Consume(uint32_t count) {
   const uint32_t removed = std::min(count, _length);
   if (removed == 0) return 0;
   _length -= removed;
-  _free += removed;
+  _start += removed;
+  // Moving the rest costs its length: paid only when that is small, or when
+  // at least as much has been consumed since the last move.
+  const size_t fourSteps = size_t{4} * _step;
+  if (_length > fourSteps && _length > _start) return removed;
   // Keep the array unless more than four steps would lie idle.
-  if (_free <= size_t{4} * _step) {
-    std::memmove(_data.get(), _data.get() + removed, size_t{_length} + 1);
+  if (size_t{_start} + _free <= fourSteps) {
+    std::memmove(_data.get(), Data(), size_t{_length} + 1);
+    _free += _start;
   } else {
     std::unique_ptr<char[]> fresh(new char[size_t{_length} + 2 * size_t{_step} + 1]);
-    std::memcpy(fresh.get(), _data.get() + removed, size_t{_length} + 1);
+    std::memcpy(fresh.get(), Data(), size_t{_length} + 1);
     _data = std::move(fresh);
     _free = 2 * _step;
   }
+  _start = 0;
   return removed;
 }
 
 void YRByteBuffer::Clear() { Consume(_length); }
 
-const char* YRByteBuffer::CStr() const { return _data.get(); }
+const char* YRByteBuffer::CStr() const { return Data(); }
 
-const char* YRByteBuffer::Data() const { return _data.get(); }
+const char* YRByteBuffer::Data() const { return _data.get() + _start; }
 
 uint32_t YRByteBuffer::Length() const { return _length; }
 
@@ -119,10 +128,10 @@ uint32_t YRByteBuffer::FreeSpace() const { return _free; }
 
 int32_t YRByteBuffer::Find(const void* pattern, uint32_t len, int32_t start) const {
   if (start < 0 || len == 0 || size_t{static_cast<uint32_t>(start)} + len >= _length) return npos;
-  const char* begin = _data.get() + start;
-  const char* end = _data.get() + _length;
+  const char* begin = Data() + start;
+  const char* end = Data() + _length;
   const char* needle = static_cast<const char*>(pattern);
   const char* hit = std::search(begin, end, needle, needle + len);
   if (hit == end) return npos;
-  return static_cast<int32_t>(hit - _data.get());
+  return static_cast<int32_t>(hit - Data());
 }

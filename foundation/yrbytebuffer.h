@@ -2,7 +2,9 @@
 // Growable byte array: bytes are appended at the end and consumed from the
 // front. The held bytes are always followed by one NUL, so they read as a C
 // string at any time. Grows in multiples of a fixed step, at least doubling,
-// and gives memory back when much has been consumed.
+// and gives memory back when much has been consumed. Consuming costs no more
+// than what it removes, so a large buffer read a piece at a time takes
+// linear time.
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +30,9 @@ class YRByteBuffer {
   /// space. Returns what read(2) returns; on error the held bytes stay as they were.
   int32_t ReadFromFd(int32_t fd, uint32_t wanted);
 
-  /// Removes up to `count` bytes from the front; returns how many went.
+  /// Removes up to `count` bytes from the front; returns how many went. The
+  /// rest moves to the front of the array only when that is cheap: when it is
+  /// small, or no larger than what was consumed since it last moved.
   uint32_t Consume(uint32_t count);
   void Clear();
 
@@ -36,6 +40,7 @@ class YRByteBuffer {
   const char* CStr() const;
   const char* Data() const;
   uint32_t Length() const;
+  /// Bytes that can be appended before the array must grow.
   uint32_t FreeSpace() const;
 
   /// Index of the first occurrence of the pattern at or after `start`, or npos.
@@ -48,7 +53,9 @@ class YRByteBuffer {
  private:
   std::unique_ptr<char[]> _make_room(uint32_t count);
 
-  std::unique_ptr<char[]> _data;  // _length bytes, a NUL, then free space
+  // _start consumed bytes, _length held bytes, a NUL, then _free bytes.
+  std::unique_ptr<char[]> _data;
+  uint32_t _start = 0;
   uint32_t _length = 0;
   uint32_t _free = 0;
   uint32_t _step = 1;

@@ -3,7 +3,14 @@
 YRLogWriter::YRLogWriter(YRLogChannels& channels, uint32_t channel)
     : _channels(channels), _channel(channel) {}
 
-YRLogWriter::~YRLogWriter() { _channels._deliver(_channel, _text.str(), _flush); }
+YRLogWriter::~YRLogWriter() {
+  // The copy of the line may fail when memory has run out: the line is lost,
+  // the caller (often unwinding from that very failure) goes on.
+  try {
+    _channels._deliver(_channel, _text.str(), _flush);
+  } catch (...) {
+  }
+}
 
 YRLogWriter& YRLogWriter::operator<<(std::ostream& (*manipulator)(std::ostream&)) {
   manipulator(_text);

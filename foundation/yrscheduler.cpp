@@ -21,7 +21,12 @@ constexpr std::chrono::milliseconds kThreadRetryDelay{20};
 // Failures of job functions and of thread creation go to the failure channel.
 constexpr uint32_t kFailureChannel = 0;
 
+// The stopping flag of the scheduler whose jobs this thread runs.
+thread_local const std::atomic<bool>* tJobsStopping = nullptr;
+
 }  // namespace
+
+bool yr_job_stopping() { return tJobsStopping != nullptr && tJobsStopping->load(); }
 
 YRSorvekScheduler2::YRSorvekScheduler2() = default;
 
@@ -210,6 +215,7 @@ void YRSorvekScheduler2::_return_to_queue(Worker* unthreaded) {
 }
 
 void YRSorvekScheduler2::_worker_loop(Worker* worker) {
+  tJobsStopping = &_stopping;
   std::unique_lock<std::mutex> lock(_jobs_mutex);
   auto handed = [&] { return worker->job != nullptr || _stopping; };
   while (worker->wake.wait_for(lock, kIdleWorkerWait, handed) && worker->job != nullptr) {

@@ -117,6 +117,11 @@ class YRSorvekScheduler2 {
   bool _stopped = false;
 };
 
+/// True on a job's thread once its scheduler is stopping: a job's long
+/// waits (on sockets, on a fetch) end when it turns true. Always false on a
+/// thread that runs no job.
+bool yr_job_stopping();
+
 /// The 24-character local date text ("Thu Jan  1 00:00:00 1970") of a time
 /// in nanoseconds since the epoch, without a line end.
 std::string timepoint_text(int64_t nanoseconds);

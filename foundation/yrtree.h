@@ -1,9 +1,9 @@
 #pragma once
 // Freeing trees whose nodes own their children through a `children` list of
-// plain pointers (elements, parse nodes).
+// plain pointers and point back through a plain `parent` pointer (elements,
+// parse nodes).
 
 #include <cstddef>
-#include <vector>
 
 /// Deletes the nodes of `roots` with their subtrees and empties `roots`.
 /// Called by a node's destructor for its own children. A document may nest
@@ -13,23 +13,28 @@
 /// until it gives them up, and nodes go depth first, a node before its
 /// children, in order. The outermost call holds a `Scope` (by default none)
 /// while it deletes.
+/// It never allocates: it runs in destructors, also while an exception
+/// unwinds (often one of exhausted memory), where a throw would end the
+/// process. The work list is linked through the waiting nodes' own `parent`
+/// pointers, which point at a node already deleted by then.
 template <class Node, class Scope = std::nullptr_t, class List>
-void delete_trees(List& roots) {
+void delete_trees(List& roots) noexcept {
   if (roots.empty()) return;  // most nodes are leaves
-  thread_local std::vector<Node*>* running = nullptr;
-  if (running != nullptr) {
-    running->insert(running->end(), roots.rbegin(), roots.rend());
-    roots.clear();
-    return;
+  thread_local Node* waiting = nullptr;  // top of the work list
+  thread_local bool running = false;
+  for (auto root = roots.rbegin(); root != roots.rend(); ++root) {
+    if (*root == nullptr) continue;
+    (*root)->parent = waiting;
+    waiting = *root;
   }
-  [[maybe_unused]] const Scope scope{};
-  std::vector<Node*> pending(roots.rbegin(), roots.rend());
   roots.clear();
-  running = &pending;
-  while (!pending.empty()) {
-    Node* doomed = pending.back();
-    pending.pop_back();
+  if (running) return;
+  running = true;
+  [[maybe_unused]] const Scope scope{};
+  while (waiting != nullptr) {
+    Node* doomed = waiting;
+    waiting = doomed->parent;
     delete doomed;
   }
-  running = nullptr;
+  running = false;
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,10 @@ constexpr char kComma = ',';
 constexpr char kClose = ')';
 const std::string kSeparators = ",)";
 const std::string kLinearAnimation = "linearanimation(";
+const std::string kRuleOpen = " {\n  -webkit-animation: ";
+const std::string kStandard = "  animation: ";
+const std::string kStopClose = "\n}\n";
+const std::string kBlockClose = "}\n\n";  // of a rule and of a keyframes block
 
 // Bounds the output: each item writes a rule and two keyframe blocks.
 constexpr uint32_t kMaxItems = 10000;
@@ -31,34 +36,49 @@ std::string percent_text(double value) {
 
 }  // namespace
 
+YRCommandCompiler::YRCommandCompiler(size_t outputLimit) : _outputLimit(outputLimit) {}
+
 YRCommandCompiler::~YRCommandCompiler() = default;
 
 std::string YRCommandCompiler::Compile(const std::string& command) {
-  YRCommandCompiler compiler;
-  return compiler.Parse(command);
+  return CompileWithin(command, kMaxCommandOutput).value_or(kError);
+}
+
+std::optional<std::string> YRCommandCompiler::CompileWithin(const std::string& command,
+                                                            size_t limit) {
+  try {
+    YRCommandCompiler compiler(limit);
+    std::string out = compiler.Parse(command);
+    if (compiler._overflowed) return std::nullopt;
+    return out;
+  } catch (const std::exception&) {
+    return std::nullopt;  // memory ran out even so: no exception leaves the compiler
+  }
 }
 
 std::string YRCommandCompiler::Parse(const std::string& text) {
+  constexpr size_t npos = std::string::npos;
   YRStringList tokens;
-  if (text.empty() || text[0] != kMarker) return Execute(tokens);
-  size_t at = _skip_whitespace(text, 1);
-  const size_t nameEnd = _match_function_name(text, at);
-  if (nameEnd == std::string::npos) return Execute(tokens);
+  size_t at = _match_marker(text, 0, npos);
+  if (at == npos) return Execute(tokens);
+  at = _skip_whitespace(text, at, at);
+  const size_t nameEnd = _match_function_name(text, at, npos);
+  if (nameEnd == npos) return Execute(tokens);
   tokens.push_back(text.substr(at, nameEnd - at));
   at = nameEnd;
   while (true) {
-    at = _skip_whitespace(text, at);
-    if (at >= text.size()) break;
-    const size_t separator = text.find_first_of(kSeparators, at);
-    if (separator == std::string::npos) break;
+    at = _skip_whitespace(text, at, at);
+    const size_t separator = _find_separator(text, at, npos);
+    if (separator == npos) break;
     tokens.push_back(text.substr(at, separator - at));
-    if (text[separator] == kClose) break;
-    at = separator + 1;
+    if (_match_close(text, separator, npos) != npos) break;
+    at = _match_comma(text, separator, npos);
   }
   return Execute(tokens);
 }
 
 std::string YRCommandCompiler::Execute(const YRStringList& tokens) {
+  _overflowed = false;
   if (tokens.size() < 8 || tokens[0] != kLinearAnimation) return kError;
   const std::string selector = _strip_quotes(tokens[1]);
   const std::string duration = _strip_quotes(tokens[2]);
@@ -75,30 +95,49 @@ std::string YRCommandCompiler::Execute(const YRStringList& tokens) {
   const bool prefixed = !selector.empty() && (selector[0] == '.' || selector[0] == '#');
   const std::string base = prefixed ? selector.substr(1) : selector;
   std::string out;
-  for (uint32_t item = 0; item < count; ++item) {
+  for (uint32_t item = 0; item < count && !_overflowed; ++item) {
     const std::string number = std::to_string(item);
     const std::string animation = base + number + " " + duration + " " + settings + ";\n";
-    out += selector + number + " {\n  -webkit-animation: " + animation + "  animation: " +
-           animation + "}\n\n";
+    for (const std::string* piece : {&selector, &number, &kRuleOpen, &animation, &kStandard,
+                                     &animation, &kBlockClose}) {
+      _write(out, *piece);
+    }
     _write_keyframes(out, "-webkit-keyframes", base + number, item, count, shown, hidden, change);
     _write_keyframes(out, "keyframes", base + number, item, count, shown, hidden, change);
   }
-  return out;
+  return _overflowed ? kError : out;
 }
 
-size_t YRCommandCompiler::_skip_whitespace(const std::string& text, size_t at) {
+size_t YRCommandCompiler::_match_marker(const std::string& text, size_t at, size_t failure) {
+  return at < text.size() && text[at] == kMarker ? at + 1 : failure;
+}
+
+size_t YRCommandCompiler::_skip_whitespace(const std::string& text, size_t at, size_t failure) {
+  if (at >= text.size() || kWhitespace.find(text[at]) == std::string::npos) return failure;
   const size_t next = text.find_first_not_of(kWhitespace, at);
   return next == std::string::npos ? text.size() : next;
 }
 
-// The position after "name(", or npos.
-size_t YRCommandCompiler::_match_function_name(const std::string& text, size_t at) {
-  if (at >= text.size() || kNameStart.find(text[at]) == std::string::npos) {
-    return std::string::npos;
-  }
+size_t YRCommandCompiler::_match_function_name(const std::string& text, size_t at,
+                                               size_t failure) {
+  if (at >= text.size() || kNameStart.find(text[at]) == std::string::npos) return failure;
   const size_t nameEnd = text.find_first_not_of(kNameCharacters, at);
-  if (nameEnd == std::string::npos || text[nameEnd] != kOpen) return std::string::npos;
+  if (nameEnd == std::string::npos || text[nameEnd] != kOpen) return failure;
   return nameEnd + 1;
+}
+
+size_t YRCommandCompiler::_find_separator(const std::string& text, size_t at, size_t failure) {
+  if (at >= text.size()) return failure;
+  const size_t separator = text.find_first_of(kSeparators, at);
+  return separator == std::string::npos ? failure : separator;
+}
+
+size_t YRCommandCompiler::_match_comma(const std::string& text, size_t at, size_t failure) {
+  return at < text.size() && text[at] == kComma ? at + 1 : failure;
+}
+
+size_t YRCommandCompiler::_match_close(const std::string& text, size_t at, size_t failure) {
+  return at < text.size() && text[at] == kClose ? at + 1 : failure;
 }
 
 std::string YRCommandCompiler::_strip_quotes(const std::string& argument) {
@@ -126,6 +165,15 @@ bool YRCommandCompiler::_read_count(const std::string& argument, uint32_t& value
   return true;
 }
 
+bool YRCommandCompiler::_write(std::string& out, const std::string& piece) {
+  if (_overflowed || piece.size() > _outputLimit - out.size()) {
+    _overflowed = true;
+    return false;
+  }
+  out += piece;
+  return true;
+}
+
 // Item i is shown from P*i to P*(i+1) percent (P = 100 / count) and changes
 // over `change` percent before each boundary; the first item comes back at
 // the end so that the cycle closes.
@@ -147,9 +195,11 @@ void YRCommandCompiler::_write_keyframes(std::string& out, const std::string& ke
     stops = {{0, &hidden}, {from - change, &hidden}, {from, &shown},
              {100.0 - change, &shown}, {100, &hidden}};
   }
-  out += "@" + keyword + " " + name + " {\n";
+  _write(out, "@" + keyword + " " + name + " {\n");
   for (const auto& [percent, declarations] : stops) {
-    out += percent_text(percent) + "% {\n  " + *declarations + "\n}\n";
+    _write(out, percent_text(percent) + "% {\n  ");
+    _write(out, *declarations);
+    _write(out, kStopClose);
   }
-  out += "}\n\n";
+  _write(out, kBlockClose);
 }

@@ -1,15 +1,22 @@
 #include "framework/yrfilecontent.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <utility>
+
+#include "foundation/yrpath.h"
+#include "foundation/yrstring.h"
 
 namespace {
 
@@ -38,10 +45,72 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Unique among the threads and processes that write beside the same file.
-std::string temporary_name(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  return path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+// A temporary file is the file's name, this mark and random hexadecimal digits.
+constexpr char kTemporaryMark[] = ".tmp";
+constexpr size_t kTemporaryDigits = 16;
+constexpr int kCreateAttempts = 16;
+
+std::string temporary_name(const std::string& path, uint64_t number) {
+  char digits[kTemporaryDigits + 1];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(number));
+  return path + kTemporaryMark + digits;
+}
+
+bool is_temporary_of(const std::string& name, const std::string& fileName) {
+  const std::string prefix = fileName + kTemporaryMark;
+  return name.size() == prefix.size() + kTemporaryDigits &&
+         name.compare(0, prefix.size(), prefix) == 0 &&
+         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return hex_value(c) >= 0; });
+}
+
+// A writer holds a lock on its temporary file until the file is renamed or
+// removed; one that nobody holds was left by a writer that died half way.
+// Its lock is taken first, and it is removed only while the name still
+// stands for the file locked, so a writer's file is never taken from it.
+void remove_left_overs(const std::string& path) {
+  const std::string directory = directory_of(path);
+  const std::string fileName = last_path_component(path);
+  YRStringList names;
+  list_directory(directory, names, kListFiles);
+  for (const std::string& name : names) {
+    if (!is_temporary_of(name, fileName)) continue;
+    const std::string candidate = directory + "/" + name;
+    int fd = ::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) fd = ::open(candidate.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened;
+    struct stat named;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+        ::lstat(candidate.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+        opened.st_ino == named.st_ino) {
+      ::unlink(candidate.c_str());
+    }
+    ::close(fd);
+  }
+}
+
+// A new temporary file beside the path, locked; -1 with errno set when none
+// can be made. A name in use is passed over for another.
+int create_temporary(const std::string& path, std::string& temporary) {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    temporary = temporary_name(path, random());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    // A writer clearing left-overs may have taken the file between its
+    // creation and this lock; it is gone then, and another name is tried.
+    // Where the file system has no locks, nobody clears anything away.
+    ::flock(fd, LOCK_EX);
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || status.st_nlink > 0) return fd;
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 // A link is followed, so that the link itself survives the rename. A link
@@ -79,27 +148,26 @@ void sync_directory(const std::string& directory) {
 
 bool write_and_rename(const std::string& path, const struct stat* old, const std::string& bytes,
                       std::string& failure) {
-  const std::string temporary = temporary_name(path);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  remove_left_overs(path);
+  std::string temporary;
+  const int fd = create_temporary(path, temporary);
   if (fd < 0) {
     failure = system_failure("cannot create", temporary);
     return false;
   }
   bool done = (old == nullptr || ::fchmod(fd, old->st_mode & 07777) == 0) && write_all(fd, bytes) &&
               ::fsync(fd) == 0;
-  if (!done) failure = system_failure("cannot write", temporary);
-  if (::close(fd) != 0 && done) {
+  if (!done) {
     failure = system_failure("cannot write", temporary);
-    done = false;
-  }
-  if (done && ::rename(temporary.c_str(), path.c_str()) != 0) {
+  } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
     failure = system_failure("cannot replace", path);
     done = false;
   }
-  if (!done) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
+  // Closed only now: the lock marks the file as in use up to its rename. The
+  // bytes are on disk already, so closing cannot lose them.
+  if (!done) ::unlink(temporary.c_str());
+  ::close(fd);
+  if (!done) return false;
   sync_directory(directory_of(path));
   return true;
 }
@@ -140,4 +208,13 @@ bool replace_file_contents(const std::string& path, const std::string& bytes,
   // A dangling link: writing through it creates the file it names.
   if (::lstat(target.c_str(), &status) == 0) return write_in_place(target, bytes, failure);
   return write_and_rename(target, nullptr, bytes, failure);
+}
+
+bool fits_name_limits(const std::string& path, std::string& failure) {
+  const std::string temporary = temporary_name(path, 0);
+  const long limit = ::pathconf(directory_of(path).c_str(), _PC_NAME_MAX);
+  const size_t nameMax = limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+  if (last_path_component(temporary).size() <= nameMax && temporary.size() < PATH_MAX) return true;
+  failure = "file name too long: " + path;
+  return false;
 }

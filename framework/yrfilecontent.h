@@ -12,6 +12,12 @@ bool read_file_bytes(const std::string& path, std::string& bytes);
 /// temporary file beside it, flushed to disk and renamed over it, keeping the
 /// old file's permission bits; a symbolic link is followed. Anything else (a
 /// device such as /dev/null) is written in place. On failure the old file
-/// stays as it was, `failure` tells why, and the result is false.
+/// stays as it was, `failure` tells why, and the result is false. The
+/// temporary files of writers that died half way are removed first.
 bool replace_file_contents(const std::string& path, const std::string& bytes,
                            std::string& failure);
+
+/// Whether the names of the file and of the temporary file that replacing
+/// its contents makes are short enough for its directory (which exists);
+/// `failure` tells why not.
+bool fits_name_limits(const std::string& path, std::string& failure);

@@ -2,7 +2,7 @@
 // The base of every context: the server-side state of one user's work. The
 // HTTP server hands a complete request to it through HTMLGetIN, HTMLPostIN
 // or HTMLFrimoIN; the context queues it and answers on the caller's thread,
-// one request at a time in arrival order.
+// one request at a time.
 
 #include <atomic>
 #include <condition_variable>

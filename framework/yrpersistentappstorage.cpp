@@ -6,6 +6,7 @@
 #include "foundation/yrexception.h"
 #include "foundation/yrpath.h"
 #include "framework/yrcommandcompiler.h"
+#include "framework/yrfilecontent.h"
 #include "framework/yrplaceholders.h"
 #include "model/yrmimetype.h"
 
@@ -46,12 +47,12 @@ void YRPersistentAppStorage::LoadAppConfig(const std::string& applicationName) {
 void YRPersistentAppStorage::SelectApplication(const std::string& applicationName) {
   std::lock_guard<std::mutex> lock(_mutex);
   YRXMLElementList bases;
-  _document->CollectByName(kSettingsBase, bases, -1);
+  _collect_all_by_name(_document.get(), kSettingsBase, bases);
   if (bases.size() != 1) fail("could not read the application config base 'frimo'", __LINE__);
   _base = bases.front();
   _baseElementName = kSettingsBase;
   YRXMLElementList applications;
-  _base->CollectByName(applicationName, applications, -1);
+  _collect_all_by_name(_base, applicationName, applications);
   if (applications.empty()) _append_element(_base, applicationName);
   _applicationName = applicationName;
   _applicationSelected = true;
@@ -84,6 +85,12 @@ bool YRPersistentAppStorage::OpenProject(const std::string& name, bool create,
     std::string directory;
     if (!EnsureProjectDirectory(projectPath, directory, create)) return false;
     const std::string file = directory + "/" + name + ".xml";
+    // A file that could be read but never written back would lose the project's changes.
+    std::string failure;
+    if (!fits_name_limits(file, failure)) {
+      std::cerr << "refused project " << failure << std::endl;
+      return false;
+    }
     try {
       YRXMLDatabase(kSettingsBase).DBReadFromDisk(file, missingFile);
     } catch (...) {
@@ -158,11 +165,14 @@ void YRPersistentAppStorage::ExpandPlaceholders(std::string& text,
                                                 const std::string& projectName) {
   const auto open = _openProjects.find(projectName);
   YRXMLDatabase* project = open == _openProjects.end() ? nullptr : open->second.get();
-  expand_placeholders(text, [this, project](const std::string& key) -> std::string {
-    if (!key.empty() && key[0] == '!') return YRCommandCompiler::Compile(key);
+  expand_placeholders(text, [this, project](const std::string& key,
+                                            size_t room) -> std::optional<std::string> {
+    if (!key.empty() && key[0] == '!') return YRCommandCompiler::CompileWithin(key, room);
     if (project && project->HasStringVariable(key)) return project->GetStringVariable(key, "");
     const auto variable = _variables.find(key);
-    return variable == _variables.end() ? std::string() : variable->second;
+    if (variable == _variables.end()) return std::string();
+    if (variable->second.size() > room) return std::nullopt;
+    return variable->second;
   });
 }
 

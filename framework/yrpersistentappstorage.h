@@ -38,7 +38,7 @@ class YRPersistentAppStorage : public YRXMLDatabase {
   /// Accepts a listed project whose directory exists (or, with `create`, is
   /// made) and whose file can be read; the missing-file callback may create
   /// the file. Names and project paths that would leave the projects
-  /// directory are refused.
+  /// directory, or make a file name too long to write, are refused.
   virtual bool OpenProject(const std::string& name, bool create,
                            const YRMissingFileCallback& missingFile);
   /// Checks (with `create`: makes) every directory of the project path below

@@ -38,8 +38,10 @@ void expand_placeholders(std::string& text, const YRPlaceholderLookup& lookup) {
     if (level >= kMaxPlaceholderLevels) break;
     const std::string key(pending.rbegin() + 2,
                           pending.rbegin() + static_cast<std::ptrdiff_t>(size - close - 2));
-    const std::string replacement = lookup(key);
-    if (replacement.size() > kMaxPlaceholderOutput - insertedBytes) break;
+    const size_t room = kMaxPlaceholderOutput - insertedBytes;
+    const std::optional<std::string> found = lookup(key, room);
+    if (!found || found->size() > room) break;
+    const std::string& replacement = *found;
 
     pending.resize(close);
     while (!inserted.empty() && pending.size() <= inserted.back().bottom) inserted.pop_back();

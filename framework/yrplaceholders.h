@@ -1,12 +1,16 @@
 #pragma once
 // Placeholders in stored page texts: "[[key]]", the key holding no "]]".
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
-/// The replacement of one placeholder's key.
-using YRPlaceholderLookup = std::function<std::string(const std::string& key)>;
+/// The replacement of one placeholder's key, or nothing when it would be
+/// longer than `room` bytes; a lookup builds no more than that.
+using YRPlaceholderLookup =
+    std::function<std::optional<std::string>(const std::string& key, size_t room)>;
 
 /// A replacement that holds placeholders is expanded in turn, up to this many levels.
 constexpr uint32_t kMaxPlaceholderLevels = 32;

@@ -2,13 +2,28 @@
 
 #include "foundation/yrstring.h"
 
+namespace {
+// U+2028 and U+2029 in UTF-8: line ends to a script, though not to the escapes
+// of the script form.
+const char kLineSeparator[] = "\xE2\x80\xA8";
+const char kParagraphSeparator[] = "\xE2\x80\xA9";
+}  // namespace
+
 std::string script_literal(const std::string& text) {
   const std::string escaped = escape_js(text);
   std::string literal;
   literal.reserve(escaped.size());
   for (size_t at = 0; at < escaped.size(); ++at) {
-    literal += escaped[at];
-    if (escaped[at] == '<' && at + 1 < escaped.size() && escaped[at + 1] == '/') literal += '\\';
+    if (escaped.compare(at, 3, kLineSeparator) == 0) {
+      literal += "\\u2028";
+      at += 2;
+    } else if (escaped.compare(at, 3, kParagraphSeparator) == 0) {
+      literal += "\\u2029";
+      at += 2;
+    } else {
+      literal += escaped[at];
+      if (escaped[at] == '<' && at + 1 < escaped.size() && escaped[at + 1] == '/') literal += '\\';
+    }
   }
   return literal;
 }

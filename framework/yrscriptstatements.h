@@ -6,7 +6,8 @@
 #include <string>
 
 /// The text escaped for a double-quoted script literal: the escapes of the
-/// script form, and "</" as "<\/" so that it cannot end a script element.
+/// script form, U+2028 and U+2029 as escapes, and "</" as "<\/" so that it
+/// cannot end a script element. The result holds no line end.
 std::string script_literal(const std::string& text);
 
 /// document.getElementById("id").setAttribute("name","value");

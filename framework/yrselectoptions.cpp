@@ -50,7 +50,7 @@ void YRSelectOptions::Clear(YRXMLComplexElement* select) {
 }
 
 std::string yr_submit_on_change(const std::string& form, const std::string& field,
-                                const std::string& newValue) {
+                                const std::string& newValue, const std::string& beforeSubmit) {
   return "javascript:document.forms['" + form + "'].elements['" + field + "'].value=" + newValue +
-         ";document.forms['" + form + "'].submit();";
+         ";" + beforeSubmit + "document.forms['" + form + "'].submit();";
 }

@@ -26,6 +26,8 @@ class YRSelectOptions {
   std::string _selected;
 };
 
-/// The change handler of a control: put the new value into the form's field, submit it.
+/// The change handler of a control: put the new value into the form's field,
+/// run the statements given, submit the form.
 std::string yr_submit_on_change(const std::string& form, const std::string& field,
-                                const std::string& newValue);
+                                const std::string& newValue,
+                                const std::string& beforeSubmit = "");

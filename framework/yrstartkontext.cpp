@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 #include "foundation/yrexception.h"
 #include "foundation/yrlog.h"
@@ -142,6 +143,11 @@ void YRHTMLStartKontextN::SetTimeOut(uint32_t seconds) {
 bool YRHTMLStartKontextN::IsExpired() {
   std::lock_guard<std::mutex> lock(_contextMutex);
   return _timeOutSeconds != 0 && _timer.Expired();
+}
+
+int64_t YRHTMLStartKontextN::TimeToExpiry() {
+  std::lock_guard<std::mutex> lock(_contextMutex);
+  return _timeOutSeconds == 0 ? std::numeric_limits<int64_t>::max() : _timer.Remaining();
 }
 
 void YRHTMLStartKontextN::_restart_timer() {

@@ -3,6 +3,7 @@
 // that answer requests by path or command, the live request handlers, the
 // current page and the forwarding of a new user to a context of their own.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -94,6 +95,9 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   std::string GeometryScript() const;
   /// Seconds without a request after which the context counts as expired; 0: never.
   void SetTimeOut(uint32_t seconds);
+  /// Microseconds until IsExpired turns true: 0 or less once it has, the
+  /// largest value with time-out 0.
+  int64_t TimeToExpiry();
 
   /// The standard work function of "/", "/index.html" and "frimoreloadcommand":
   /// a new context from the factory and a forward to it, or this context's page.
@@ -126,6 +130,13 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   /// dialogs reaches it, so that a context with no request in flight can be
   /// deleted safely.
   void WaitForHandlers();
+  /// For a dialog that goes without returning (it expired or gave way to
+  /// another context): its box leaves the parent's page, so that the parent
+  /// answers normally again. Takes the parent's queue mutex: never from a
+  /// handler of the parent.
+  void LeaveParent();
+  /// True while the page shows a dialog's box.
+  bool HasOpenDialog() const { return _dialogOpen; }
 
   YRFrimoApplication* Application() const { return _application; }
   const std::string& Name() const { return _name; }
@@ -136,7 +147,8 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   /// Compared only, never followed: the child may be gone.
   YRHTMLStartKontextN* modalChild = nullptr;
   bool reloadFormAdded = false;
-  /// While not empty every GET and POST runs "frimoreloadcommand".
+  /// While not empty every GET and POST runs "frimoreloadcommand". Set and
+  /// cleared with the box (ShowModal, _close_box).
   std::string pendingChildId;
   bool restampRequested = false;
   bool stamped = false;
@@ -164,6 +176,8 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   static std::string _hand_over(YRHTMLStartKontextN* context, YRHTMLoutHeader& out);
   /// Its dialogs no longer reach this context.
   void _leave_children();
+  /// Takes the open box (frame and cover) off the page.
+  void _close_box();
 
   YRFrimoApplication* _application;
   /// Declared before the page, so it outlives the page's elements.
@@ -180,6 +194,8 @@ class YRHTMLStartKontextN : public YRHTMLStartKontext {
   std::shared_ptr<YRParentLink> _asParent;
   /// The link to the parent, or null.
   std::shared_ptr<YRParentLink> _parentLink;
+  /// Mirrors a set pending child id for readers outside the queue mutex.
+  std::atomic<bool> _dialogOpen{false};
 };
 
 /// "frimoid0x", 32 lower-case hexadecimal digits from the system's random

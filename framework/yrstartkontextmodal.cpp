@@ -39,6 +39,7 @@ void YRHTMLStartKontextN::ShowModal(YRHTMLStartKontextN* child, YRHTMLoutHeader&
   frame->SetAttribute("style", "position: absolute; top: " + std::to_string(top) +
                                    "px; left: " + std::to_string(left) + "px;z-index:2;");
   pendingChildId = boxId;
+  _dialogOpen = true;
 
   auto* cover = new YRHTML_div2(kCoverPrefix + boxId);
   cover->SetAttribute("genericid", kCoverPrefix + boxId);
@@ -88,13 +89,31 @@ void YRHTMLStartKontextN::ChildFinished(YRHTMLinHeader&, YRHTMLoutHeader& out,
                                         const std::string&, YRHTMLStartKontextN* child) {
   const bool boxOpen = !pendingChildId.empty();
   if (boxOpen && _page != nullptr) {
-    if (YRXMLComplexElement* body = _page->Body()) {
-      body->DeleteFirstChildWhere("genericid", pendingChildId);
-      body->DeleteFirstChildWhere("genericid", kCoverPrefix + pendingChildId);
-    }
-    pendingChildId.clear();
+    _close_box();
     out.SetContent(YRHTMLReloadPostFromChild().ToString());
   }
   if (modalChild == child) modalChild = nullptr;
   if (!boxOpen && _page != nullptr) out.SetContent(PageText());
+}
+
+void YRHTMLStartKontextN::LeaveParent() {
+  if (_parentLink == nullptr) return;
+  std::lock_guard<std::mutex> link(_parentLink->mutex);
+  YRHTMLStartKontextN* parentContext = _parentLink->context;
+  if (parentContext == nullptr) return;
+  std::lock_guard<std::mutex> lock(parentContext->_queueMutex);
+  // Only this dialog's own box: the parent may have opened another since.
+  if (parentContext->pendingChildId == kBoxPrefix + GetFrimoID()) parentContext->_close_box();
+  if (parentContext->modalChild == this) parentContext->modalChild = nullptr;
+}
+
+void YRHTMLStartKontextN::_close_box() {
+  if (_page != nullptr) {
+    if (YRXMLComplexElement* body = _page->Body()) {
+      body->DeleteFirstChildWhere("genericid", pendingChildId);
+      body->DeleteFirstChildWhere("genericid", kCoverPrefix + pendingChildId);
+    }
+  }
+  pendingChildId.clear();
+  _dialogOpen = false;
 }

@@ -205,7 +205,9 @@ void YRWidgetManager::HandleWidgetAction(YRHTMLinHeader& in, YRHTMLoutHeader& ou
     const YRWidgetHandler run = *handler;
     answer += run(elementId, in);
   } else {
-    answer += "// a handler for " + elementId + "/" + action + " was not found.\n";
+    // Escaped as literals are: a line end in the posted fields would end the comment.
+    answer += "// a handler for " + script_literal(elementId) + "/" + script_literal(action) +
+              " was not found.\n";
   }
   out.SetContent(answer);
 }

@@ -12,6 +12,15 @@ namespace {
 // "frimocommand" field, not by this path.
 const char kWidgetFormAction[] = "statement_account_onchange.cmd";
 const char kWidgetValueField[] = "frimooption";
+
+// A form that a script submits does not run its onsubmit, so the change
+// handler captures the browser's geometry itself. A page without the capture
+// script still submits, with the geometry "empty".
+std::string submit_with_geometry(const std::string& form, const std::string& newValue) {
+  return yr_submit_on_change(form, kWidgetValueField, newValue,
+                             "if(typeof frimogeometrycapture=='function')"
+                             "frimogeometrycapture(document.forms['" + form + "']);");
+}
 }  // namespace
 
 YRWidgetN::YRWidgetN() = default;
@@ -50,9 +59,8 @@ void YRWidget_SelectN::Render() {
   const std::string form = _attach_control();
   YRXMLComplexElement* select = _control();
   if (select == nullptr) return;
-  select->SetAttribute("onchange",
-                       yr_submit_on_change(form, kWidgetValueField,
-                                           "this.options[this.options.selectedIndex].value"));
+  select->SetAttribute(
+      "onchange", submit_with_geometry(form, "this.options[this.options.selectedIndex].value"));
   _options.Draw(select);
 }
 
@@ -81,7 +89,7 @@ void YRWidget_InputTextN::Render() {
   YRXMLComplexElement* input = _control();
   if (input == nullptr) return;
   input->SetAttribute("value", _text);
-  input->SetAttribute("onchange", yr_submit_on_change(form, kWidgetValueField, "this.value"));
+  input->SetAttribute("onchange", submit_with_geometry(form, "this.value"));
 }
 
 void YRWidget_InputTextN::SetText(const std::string& text) {

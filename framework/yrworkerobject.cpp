@@ -1,5 +1,9 @@
 #include "framework/yrworkerobject.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+
 #include "foundation/yrstring.h"
 #include "framework/yrkontext.h"
 #include "model/yrhtmlelements.h"
@@ -12,6 +16,14 @@ const char kWindowKeySuffix[] = "abcde";
 const char kFrameText[] = "loading the graphic";
 // Read from the working directory at run time; the programs do not ship it.
 const char kErrorPageFile[] = "htmlroot/runtimeerror.html";
+
+// A frame key reaches its context through the registry, which all users
+// share: numbering frames across the process keeps two users' pages with the
+// same prefix from naming one key.
+std::string next_frame_key(const std::string& prefix) {
+  static std::atomic<std::uint64_t> frames{0};
+  return prefix + std::to_string(frames.fetch_add(1, std::memory_order_relaxed));
+}
 }  // namespace
 
 YRIFrameContent::~YRIFrameContent() = default;
@@ -27,7 +39,13 @@ YRContextWorkerObject::YRContextWorkerObject(YRHTMLStartKontext* context,
                                              const std::string& baseAddress)
     : _context(context), _baseAddress(baseAddress) {}
 
-YRContextWorkerObject::~YRContextWorkerObject() = default;
+YRContextWorkerObject::~YRContextWorkerObject() {
+  for (YRWorkerLink* link : _linkedFrom) link->_worker = nullptr;
+}
+
+void YRContextWorkerObject::_forget_link(YRWorkerLink* link) {
+  _linkedFrom.erase(std::remove(_linkedFrom.begin(), _linkedFrom.end(), link), _linkedFrom.end());
+}
 
 void YRContextWorkerObject::ReservedHook() {}
 
@@ -71,7 +89,7 @@ YRContextWorkerObject* YRContextWorkerObject::Resume(YRHTMLinHeader& in, YRHTMLo
 
 YRContextWorkerObject* YRContextWorkerObject::FindHandler(const std::string& path) const {
   const auto found = handlers.find(path);
-  return found == handlers.end() ? nullptr : found->second;
+  return found == handlers.end() ? nullptr : found->second.Get();
 }
 
 void YRContextWorkerObject::_register_frame(const std::string& key, std::string& source,
@@ -90,7 +108,7 @@ void YRContextWorkerObject::AddIFrame(const std::string& attributeName,
                                       const std::string& keyPrefix, const std::string& width,
                                       const std::string& height, std::string& source,
                                       std::unique_ptr<YRIFrameContent> provider) {
-  _register_frame(keyPrefix + std::to_string(_frameContents.size()), source, std::move(provider));
+  _register_frame(next_frame_key(keyPrefix), source, std::move(provider));
   ReplaceOrAppendChild(new YRHTML_iframe2(source, width, height, kFrameText), attributeName,
                        attributeValue);
 }
@@ -104,7 +122,7 @@ void YRContextWorkerObject::AddIFrameWindow(const std::string& id,
                                             const std::string& title) {
   const long w = std::stol(width);
   const long h = std::stol(height);
-  _register_frame(keyPrefix + std::to_string(_frameContents.size()) + kWindowKeySuffix, source,
+  _register_frame(next_frame_key(keyPrefix) + kWindowKeySuffix, source,
                   std::move(provider));
 
   auto* window = new YRHTML_div2(id);

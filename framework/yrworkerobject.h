@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "framework/yrworkerlink.h"
 #include "model/yrhtmlpage.h"
 #include "net/yrinheader.h"
 #include "net/yroutheader.h"
@@ -29,6 +31,7 @@ class YRContextWorkerObject : public YRHTML_Document2 {
   /// The context (may be null) receives the frame keys; frame scripts are
   /// loaded from the base address followed by "&frimoid=" and their key.
   YRContextWorkerObject(YRHTMLStartKontext* context, const std::string& baseAddress);
+  /// Every handler map that names the worker loses it (its link turns null).
   ~YRContextWorkerObject() override;
 
   virtual void ReservedHook();
@@ -69,12 +72,15 @@ class YRContextWorkerObject : public YRHTML_Document2 {
   /// command form to it. An empty handler key throws std::out_of_range.
   void BindCommandLinks();
 
-  /// Request path -> the worker that answers it; not owned.
-  std::map<std::string, YRContextWorkerObject*> handlers;
+  /// Request path -> the worker that answers it; not owned, null once deleted.
+  std::map<std::string, YRWorkerLink> handlers;
   /// Numbers the command forms of the page.
   uint32_t formCounter = 0;
 
  private:
+  friend class YRWorkerLink;
+  void _forget_link(YRWorkerLink* link);
+
   /// Enters the provider under the next key; the source address gains the key.
   void _register_frame(const std::string& key, std::string& source,
                        std::unique_ptr<YRIFrameContent> provider);
@@ -87,6 +93,8 @@ class YRContextWorkerObject : public YRHTML_Document2 {
   /// Frame key followed by "s" -> the same provider.
   std::map<std::string, YRIFrameContent*> _frameScripts;
   std::string _baseAddress;
+  /// The links that point at this worker.
+  std::vector<YRWorkerLink*> _linkedFrom;
 };
 
 /// A worker showing the error page "htmlroot/runtimeerror.html" of the

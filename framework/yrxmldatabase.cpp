@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "foundation/yrexception.h"
@@ -12,6 +13,8 @@
 #include "framework/yrxmlvalues.h"
 #include "model/yrxmldocument.h"
 #include "parser/yrdtdparser.h"
+#include "parser/yrmarkupbytes.h"
+#include "parser/yrparselimits.h"
 #include "parser/yrxmlgrammar.h"
 
 namespace {
@@ -30,20 +33,25 @@ bool holds_settings(YRXMLComplexElement* node) {
          dynamic_cast<YRXML_ProcInst2*>(node) == nullptr;
 }
 
-bool is_name_start(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+// The depth of a node below the document: 1 for the base element of a file.
+size_t nesting_level(YRXMLComplexElement* node) {
+  size_t level = 0;
+  for (; node->parent != nullptr; node = node->parent) ++level;
+  return level;
 }
 
-// Names that print back into a file that reads as the same elements.
-bool is_xml_name(const std::string& name) {
-  if (name.empty() || !is_name_start(static_cast<unsigned char>(name[0]))) return false;
-  for (const char c : name) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (!is_name_start(byte) && !(byte >= '0' && byte <= '9') && byte != '-' && byte != '.') {
-      return false;
+// Whether an element of the tree is nested deeper than the reader reads.
+bool nested_too_deeply(YRXMLComplexElement* document) {
+  std::vector<std::pair<YRXMLComplexElement*, size_t>> pending = {{document, 0}};
+  while (!pending.empty()) {
+    const auto [node, level] = pending.back();
+    pending.pop_back();
+    if (level > static_cast<size_t>(kMaxNestingDepth) && holds_settings(node)) return true;
+    for (YRXMLComplexElement* child : node->children) {
+      if (child != nullptr) pending.emplace_back(child, level + 1);
     }
   }
-  return true;
+  return false;
 }
 
 // A value read from between single quotes may hold double quotes, which
@@ -99,6 +107,13 @@ std::string YRXMLDatabase::GetValue(const std::string& path, const std::string& 
 bool YRXMLDatabase::DBWriteToDisk(const std::string& path) {
   std::cout << "writing: " << path << std::endl;
   std::lock_guard<std::mutex> lock(_mutex);
+  // Elements below the handed-out ones may nest without bound; printing
+  // recurses once per level, and the reader would refuse the file.
+  if (nested_too_deeply(_document.get())) {
+    std::cerr << "cannot write " << path << ": elements nested deeper than "
+              << kMaxNestingDepth << std::endl;
+    return false;
+  }
   std::ostringstream text;
   _document->Print(text);
   std::string failure;
@@ -117,6 +132,9 @@ void YRXMLDatabase::DBReadFromDisk(const std::string& path,
   std::unique_ptr<YRXMLComplexElement> document(
       parser.ParseFile(path, kReadChunk, grammars, "XMLdocument", "Document", 0));
   if (!document) fail("no config was found - " + path, __LINE__);
+  // A parse that had to repair the file read something else than was
+  // written; the next write would make the loss final.
+  if (!parser.IsWellFormed()) fail("the config is not well-formed XML - " + path, __LINE__);
   quote_double_quotes(document.get());
   _document = std::move(document);
   _base = _document->FirstChildElement(false);
@@ -154,7 +172,7 @@ void YRXMLDatabase::CollectByPath(const std::string& path, YRXMLElementList& lis
 void YRXMLDatabase::CollectAllByName(const std::string& name, YRXMLElementList& list) {
   std::lock_guard<std::mutex> lock(_mutex);
   if (name.empty() || !_base) fail("the base element must have a length", __LINE__);
-  _base->CollectByName(name, list, -1);
+  _collect_all_by_name(_base, name, list);
 }
 
 std::set<std::string>& YRXMLDatabase::Holders() { return _holders; }
@@ -192,17 +210,48 @@ YRXMLComplexElement* YRXMLDatabase::_resolve_path(const std::string& path, bool 
   if (names.size() < 2) fail("the element and attribute name can't be empty", __LINE__);
   if (create) {
     for (const std::string& name : names) {
-      if (!is_xml_name(name)) fail("not an XML name: \"" + name + "\" in " + path, __LINE__);
+      if (!yrmarkup::IsXMLName(name)) {
+        fail("not an XML name: \"" + name + "\" in " + path, __LINE__);
+      }
     }
   }
   attribute = names.back();
+  const size_t elementNames = names.size() - 1;
   YRXMLComplexElement* element = _base;
-  for (size_t i = 0; i + 1 < names.size(); ++i) {
-    YRXMLComplexElement* next = _step(element, names[i]);
-    if (!next && !create) return nullptr;
-    element = next ? next : _append_element(element, names[i]);
+  size_t found = 0;
+  for (; found < elementNames; ++found) {
+    YRXMLComplexElement* next = _step(element, names[found]);
+    if (!next) break;
+    element = next;
+  }
+  if (found == elementNames) return element;
+  if (!create) return nullptr;
+  // A name equal to the one before stays on the element just made.
+  size_t made = 0;
+  for (size_t i = found; i < elementNames; ++i) {
+    if (names[i] != (i == found ? element->Name() : names[i - 1])) ++made;
+  }
+  if (nesting_level(element) + made > static_cast<size_t>(kMaxNestingDepth)) {
+    fail("the path nests deeper than " + std::to_string(kMaxNestingDepth) + " elements",
+         __LINE__);
+  }
+  for (size_t i = found; i < elementNames; ++i) {
+    if (element->Name() != names[i]) element = _append_element(element, names[i]);
   }
   return element;
+}
+
+void YRXMLDatabase::_collect_all_by_name(YRXMLComplexElement* root, const std::string& name,
+                                         YRXMLElementList& list) {
+  std::vector<YRXMLComplexElement*> pending = {root};
+  while (!pending.empty()) {
+    YRXMLComplexElement* element = pending.back();
+    pending.pop_back();
+    if (element->Name() == name) list.push_back(element);
+    for (auto child = element->children.rbegin(); child != element->children.rend(); ++child) {
+      if (*child != nullptr) pending.push_back(*child);
+    }
+  }
 }
 
 YRXMLComplexElement* YRXMLDatabase::_append_element(YRXMLComplexElement* parent,

@@ -27,20 +27,24 @@ class YRXMLDatabase {
   YRXMLDatabase& operator=(const YRXMLDatabase&) = delete;
 
   /// Sets the attribute, creating the missing elements on the way. Names that
-  /// are no XML names throw, before anything is created. Not locked.
+  /// the reader would not read back, and paths that would nest elements
+  /// deeper than it reads, throw before anything is created. Not locked.
   virtual void SetValue(const std::string& path, const std::string& value);
   /// The attribute's value, or the default when the path leads nowhere. Not locked.
   virtual std::string GetValue(const std::string& path, const std::string& defaultValue);
   /// Deletes the document; nothing is written.
   virtual ~YRXMLDatabase();
   /// Writes the document to the file so that a reader sees the old or the new
-  /// file whole, never a part. False when it could not be written (the old
-  /// file is then as it was); the reason goes to standard error.
+  /// file whole, never a part. False when it could not be written, or when
+  /// elements nest deeper than the reader reads (the old file is then as it
+  /// was); the reason goes to standard error.
   virtual bool DBWriteToDisk(const std::string& path);
   /// Replaces the document with the file's. A missing file is first handed to
   /// the callback; a file that still cannot be read throws YRException
   /// "no config was found - " and the path, a rejected one the parser's
-  /// exception. Either way the document in memory stays as it was.
+  /// exception, and one that the parse had to repair "the config is not
+  /// well-formed XML - " and the path. Either way the document in memory
+  /// stays as it was.
   virtual void DBReadFromDisk(const std::string& path,
                               const YRMissingFileCallback& missingFile = {});
   virtual void SetValueLocked(const std::string& path, const std::string& value);
@@ -67,6 +71,10 @@ class YRXMLDatabase {
                                 const std::string& value);
 
  protected:
+  /// Appends every element of the name in the root's subtree, the root
+  /// included, in document order; without recursion, as trees may be deep.
+  static void _collect_all_by_name(YRXMLComplexElement* root, const std::string& name,
+                                   YRXMLElementList& list);
   /// A new element as the store makes them, appended to the parent.
   static YRXMLComplexElement* _append_element(YRXMLComplexElement* parent,
                                               const std::string& name);

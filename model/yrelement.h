@@ -159,6 +159,8 @@ class YRXMLComplexElement {
  private:
   /// The deferred member of that name, or null; see DeferredMembers for `forChange`.
   YRXMLComplexAttribute2* DeferredMemberNamed(const std::string& name, bool forChange = false);
+  /// Whether the name is a member attribute of the element's class.
+  bool IsMemberAttribute(const std::string& name);
   /// Gives every deferred member its map entry (through a proxy).
   void EnterDeferredMembers();
   /// Calls visit(name, attribute) for the map's entries and the deferred

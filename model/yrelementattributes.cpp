@@ -1,4 +1,5 @@
 // Attribute operations of the element, including the hand-over from parse nodes.
+#include <new>
 #include <sstream>
 
 #include "foundation/yrexception.h"
@@ -54,6 +55,13 @@ void YRXMLComplexElement::EnterDeferredMembers() {
   for (size_t i = 0; i < deferred.count; ++i) {
     RegisterMemberAttribute(deferred.members[i].name, deferred.members[i].attribute);
   }
+}
+
+bool YRXMLComplexElement::IsMemberAttribute(const std::string& attributeName) {
+  if (DeferredMemberNamed(attributeName) != nullptr) return true;
+  auto found = attributes.find(attributeName);
+  return found != attributes.end() &&
+         dynamic_cast<YRXMLComplexAttributeProxy2*>(found->second) != nullptr;
 }
 
 bool YRXMLComplexElement::InsertAttribute(const std::string& attributeName,
@@ -136,6 +144,8 @@ void YRXMLComplexElement::AssignAttribute(const std::string& text) {
     const std::string value =
         valueEnd > valueStart ? text.substr(valueStart, valueEnd - valueStart) : std::string();
     SetAttribute(text.substr(0, equals), value);
+  } catch (const std::bad_alloc&) {
+    throw;  // not a faulty attribute: what is being built cannot be whole
   } catch (...) {
     SetError(kAttributeErrorText);
   }
@@ -167,9 +177,13 @@ void YRXMLComplexElement::SetAttributesFromTokens(const std::string& source,
             std::to_string(lastPosition),
         __LINE__, "yrelement");
   }
-  if (!valueSeen) {
-    InsertAttribute(attributeName, nullptr);
-  } else {
+  if (valueSeen) {
     SetAttribute(attributeName, value);
+  } else if (IsMemberAttribute(attributeName)) {
+    // "<a href>": a member's entry cannot be made bare, and refusing it
+    // would fail the whole page; it takes the empty text instead.
+    SetAttribute(attributeName, std::string());
+  } else {
+    InsertAttribute(attributeName, nullptr);
   }
 }

@@ -65,6 +65,8 @@ std::string YRHTML_BaseElement2::ToString() {
   YRByteCounter counter;
   Print(counter);
   YRTextOutput out(counter.Count());
+  // A page that cannot be printed whole fails: a part of it must not pass for it.
+  out.exceptions(std::ios::badbit);
   Print(out);
   return out.Take();
 }

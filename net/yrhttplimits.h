@@ -2,6 +2,7 @@
 // Sizes and time-outs of request reading, response sending and CGI programs,
 // each with the reason it exists.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace yrhttp {
@@ -17,15 +18,19 @@ constexpr int64_t kMaxBodyBytes = 32 * 1024 * 1024;
 /// A form that would make more fields is refused (413): every field costs
 /// map entries, so a body of separators alone could fill memory.
 constexpr uint32_t kMaxFormFields = 10000;
+/// User contexts kept at once: each visit of "/" makes one (about 22 KiB with
+/// the checker's page), so without a bound a single client fills memory long
+/// before the first one expires. At the limit the one idle longest goes.
+constexpr size_t kMaxUserContexts = 10000;
 /// While an answer is pending, no more than this of what the peer sends next
 /// is read (unless a whole next header came sooner); the rest waits in TCP.
 constexpr uint32_t kMaxUnreadInputBytes = 64 * 1024;
 /// Bounds of the idle time a request may ask for with "Keep-Alive".
 constexpr int32_t kMinKeepAliveSeconds = 1;
 constexpr int32_t kMaxKeepAliveSeconds = 86400;
-/// A body copied through the output (an answer held in memory; a file over
-/// TLS, or no larger than this) goes in pieces of this size, so the output
-/// never holds a large body whole.
+/// A body copied through the output (an answer in memory, or a file over
+/// TLS or no larger than this) goes in pieces of this size, so a large file
+/// never sits in memory whole and a large answer is never copied whole.
 constexpr uint32_t kFileChunkBytes = 20480;
 /// A file body sent straight from the file goes in pieces of this size;
 /// between pieces the connection's next request may be read ahead.

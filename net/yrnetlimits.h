@@ -18,8 +18,18 @@ constexpr int32_t kFirstDeadlineSeconds = 60;
 constexpr int32_t kSendTimeoutMs = 10000;
 /// A connection attempt to an address that does not answer gives up after this long.
 constexpr int32_t kConnectTimeoutMs = 10000;
-/// A flush looks at its deadline at least this often while it waits to write.
-constexpr int32_t kFlushPollMs = 500;
+/// A wait until a socket can write (a flush, a connect) looks at least this
+/// often at its deadline and whether its job is to end.
+constexpr int32_t kWritablePollMs = 500;
+/// A connection closed after an answer while its peer may still be sending
+/// (a refused upload) first reads and drops what comes: closed with bytes
+/// unread, it would be reset, and the peer would lose the answer. For at
+/// most this long, this many bytes, and this long without a byte.
+constexpr int32_t kLingerMs = 30000;
+constexpr uint64_t kLingerBytes = 64 * 1024 * 1024;
+constexpr int32_t kLingerSilenceMs = 5000;
+/// What lingering reads at once.
+constexpr uint32_t kLingerReadBytes = 65536;
 /// Capacities the server and the client give every connection.
 constexpr uint32_t kConnectionBufferBytes = 8192;
 

@@ -122,7 +122,9 @@ std::string YRHTMLoutHeader::BuildHeader(int32_t code, const std::string& reason
 
 void YRHTMLoutHeader::SetBody(const char* bytes, uint32_t size) { _body.assign(bytes, size); }
 
-void YRHTMLoutHeader::SetContent(std::string text) {
+void YRHTMLoutHeader::SetContent(const std::string& text) { SetContent(std::string(text)); }
+
+void YRHTMLoutHeader::SetContent(std::string&& text) {
   _body = std::move(text);
   _build_success_header(YR_MIME_TYPE_TEXT_HTML);
 }

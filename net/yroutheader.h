@@ -33,7 +33,9 @@ class YRHTMLoutHeader {
   /// Replaces the body by a copy of the bytes.
   void SetBody(const char* bytes, uint32_t size);
   /// An HTML page as the whole answer (200, or 201 when created is set).
-  void SetContent(std::string text);
+  void SetContent(const std::string& text);
+  /// The same, taking the text over: a large page is then held once, not twice.
+  void SetContent(std::string&& text);
   /// Bytes of unknown type as the whole answer; nothing for an empty block.
   void SetContentBytes(const char* bytes, uint32_t length);
   /// Sends the browser elsewhere (301 to 303) or answers with a bare code.

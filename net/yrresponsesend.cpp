@@ -40,7 +40,7 @@ std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::SendResponse() {
   if (_state == State::Taken) _settle_status();
   if (_state == State::HeaderOut) _queue_header();
   if (_state == State::BodyOut) _queue_body();
-  if (_state == State::Idle && _refusedStatus != 0) _errorFlags |= _refusedFlag;
+  if (_state == State::Idle) _errorFlags |= _flagsAfterAnswer;
   if (_state == State::Idle) _answerOut.notify_all();
   return result;
 }
@@ -93,51 +93,57 @@ void YRStandardWorkerObjectHTTP::_settle_status() {
 }
 
 void YRStandardWorkerObjectHTTP::_queue_header() {
+  if (_response.contentLength != 0 && _response.bodyInMemory == 0) _open_file_body();
+  // The peer learns that the connection ends after this answer.
+  if (_flagsAfterAnswer != 0) {
+    const size_t end = _response.headerText.find("\r\n\r\n");
+    if (end != std::string::npos) _response.headerText.insert(end + 2, "Connection: close\r\n");
+  }
   std::lock_guard<std::mutex> outputLock(_connection->outputMutex);
-  YRByteBuffer& output = _connection->output;
-  if (_response.contentLength == 0) {
-    output.WriteChars(_response.headerText.data(), static_cast<uint32_t>(_response.headerText.size()));
-    _state = State::Idle;
-    return;
+  _connection->output.WriteChars(_response.headerText.data(),
+                                 static_cast<uint32_t>(_response.headerText.size()));
+  _state = _response.contentLength == 0 ? State::Idle : State::BodyOut;
+}
+
+void YRStandardWorkerObjectHTTP::_open_file_body() {
+  _close_file();
+  if (_response.status == 200) {
+    _file = open(_request.resolvedFile.c_str(), O_RDONLY | O_CLOEXEC);
+    // Exactly what the header announced, whatever the file holds now.
+    _fileOffset = 0;
+    _fileBytesLeft = static_cast<uint64_t>(std::max(0, _response.contentLength));
   }
-  if (_response.bodyInMemory == 0) {
-    _close_file();
-    if (_response.status == 200) {
-      _file = open(_request.resolvedFile.c_str(), O_RDONLY | O_CLOEXEC);
-      // Exactly what the header announced, whatever the file holds now.
-      _fileOffset = 0;
-      _fileBytesLeft = static_cast<uint64_t>(std::max(0, _response.contentLength));
-    }
-    if (_file < 0) {
-      if (_response.status == 200) _errorFlags |= kFileBodyBroken;
-      _set_not_found_page(404);
-    }
+  if (_file < 0) {
+    if (_response.status == 200) _flagsAfterAnswer |= kFileBodyBroken;
+    _set_not_found_page(404);
   }
-  output.WriteChars(_response.headerText.data(), static_cast<uint32_t>(_response.headerText.size()));
-  _state = State::BodyOut;
 }
 
 void YRStandardWorkerObjectHTTP::_queue_body() {
-  if (_file >= 0) {
-    // A small file costs fewer calls copied behind its header.
-    if (_connection->SendsFiles() && _response.contentLength > int32_t{yrhttp::kFileChunkBytes}) {
-      _send_file_piece();
-    } else {
-      _copy_file_piece();
-    }
+  if (_file < 0) {
+    _copy_body_piece();
     return;
   }
-  // One piece per call, as of a file: the output, which moves what is left
-  // to its front after each write, never holds more than a piece of a body
-  // of many megabytes.
+  // A small file costs fewer calls copied behind its header.
+  if (_connection->SendsFiles() && _response.contentLength > int32_t{yrhttp::kFileChunkBytes}) {
+    _send_file_piece();
+  } else {
+    _copy_file_piece();
+  }
+}
+
+// A body in memory goes a piece per call, as a copied file does: never
+// whole into the output, and each piece is sent from the output's own
+// memory, which costs less than the body's freshly written pages.
+void YRStandardWorkerObjectHTTP::_copy_body_piece() {
   std::lock_guard<std::mutex> outputLock(_connection->outputMutex);
   const std::string& body = _response.Body();
-  const uint32_t size = static_cast<uint32_t>(body.size());
-  const uint32_t sent = std::min<uint32_t>(_response.bytesSent, size);
-  const uint32_t piece = std::min<uint32_t>(size - sent, yrhttp::kFileChunkBytes);
+  const uint32_t sent = std::min<uint32_t>(_response.bytesSent, static_cast<uint32_t>(body.size()));
+  const uint32_t piece = std::min<uint32_t>(static_cast<uint32_t>(body.size()) - sent,
+                                            yrhttp::kFileChunkBytes);
   _connection->output.WriteChars(body.data() + sent, piece);
   _response.bytesSent = sent + piece;
-  if (_response.bytesSent == size) _state = State::Idle;
+  if (_response.bytesSent == body.size()) _state = State::Idle;
 }
 
 // One piece per call: the manage request job flushes it before the next, so
@@ -167,12 +173,12 @@ void YRStandardWorkerObjectHTTP::_file_piece_sent(uint64_t wanted, uint64_t got)
   _fileBytesLeft -= got;
   _rearm_deadline();
   if (got < wanted) {
-    // Shorter than announced (or the peer is gone): the length in the
-    // header cannot be kept.
+    // Shorter than announced: the length in the header cannot be kept. A
+    // connection given up ends anyway.
     if (!_connection->closed) {
       yrlog.Channel(1) << "file shorter than announced: " << _request.resolvedFile << std::endl;
+      _errorFlags |= kFileBodyBroken;
     }
-    _errorFlags |= kFileBodyBroken;
     _fileBytesLeft = 0;
   }
   if (_fileBytesLeft == 0) {

@@ -52,6 +52,7 @@ struct ConnectionJobs {
     if (worker->_release() == 0) DeleteWorker();
   }
   void DeleteWorker() {
+    worker->Linger();
     {
       std::lock_guard<std::mutex> lock(lifeMutex);
       workerGone = true;

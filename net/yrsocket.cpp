@@ -9,11 +9,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <iostream>
 #include <memory>
 
 #include "foundation/yrlog.h"
+#include "foundation/yrscheduler.h"
 
 namespace {
 
@@ -50,6 +53,32 @@ uint16_t bound_port(int32_t descriptor) {
   if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
   if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
   return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+}
+
+// Connects within the connect time-out; a job that is to end gives up at
+// once instead.
+bool connect_within(int32_t descriptor, const sockaddr* address, socklen_t length) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags < 0 || fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) < 0) return false;
+  bool connected = connect(descriptor, address, length) == 0;
+  if (!connected && errno == EINPROGRESS) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(yrnet::kConnectTimeoutMs);
+    for (auto now = Clock::now(); now < deadline && !yr_job_stopping(); now = Clock::now()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+      pollfd entry{descriptor, POLLOUT, 0};
+      const int ready = poll(&entry, 1, static_cast<int>(std::min<int64_t>(
+                                            left.count() + 1, yrnet::kWritablePollMs)));
+      if (ready < 0 && errno != EINTR) break;
+      if (ready <= 0) continue;
+      int error = 0;
+      socklen_t size = sizeof(error);
+      connected = getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+      break;
+    }
+  }
+  fcntl(descriptor, F_SETFL, flags);
+  return connected;
 }
 
 // Opens, binds and listens on the first address of the family that allows it.
@@ -121,10 +150,9 @@ int32_t YRSocketIPvx::Connect(const std::string& host, int32_t port) {
   for (const addrinfo* a = addresses.get(); a != nullptr; a = a->ai_next) {
     const int32_t descriptor = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
     if (descriptor < 0) continue;
-    // The send time-out also bounds connect(): an address that never answers is given up.
-    set_send_timeout(descriptor, yrnet::kConnectTimeoutMs);
-    if (connect(descriptor, a->ai_addr, a->ai_addrlen) != 0) {
+    if (!connect_within(descriptor, a->ai_addr, a->ai_addrlen)) {
       close(descriptor);
+      if (yr_job_stopping()) break;
       continue;
     }
     _descriptor1 = descriptor;
@@ -188,6 +216,10 @@ int32_t YRSocketIPvx::WaitWritable(int32_t timeoutMs) {
   }
   if (result == 0) return 0;
   return (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 ? -1 : 1;
+}
+
+void YRSocketIPvx::ShutdownSending() {
+  if (_descriptor1 >= 0) shutdown(_descriptor1, SHUT_WR);
 }
 
 void YRSocketIPvx::SetSendTimeout(int32_t milliseconds) {

@@ -21,7 +21,9 @@ class YRSocketIPvx {
   /// Listens on the given address (loopback when empty); port 0 asks the
   /// system for one and is written back. Gives 0 or 1.
   int32_t Bind(const std::string& address, int32_t& port, int32_t backlog);
-  /// Connects to the first resolved address that accepts. Gives 0 or 2.
+  /// Connects to the first resolved address that accepts, waiting at most
+  /// the connect time-out for each, and not at all once its job is to end.
+  /// Gives 0 or 2.
   int32_t Connect(const std::string& host, int32_t port);
   /// Waits on each listening descriptor for up to timeoutMs and accepts the
   /// first connection into the client. Gives its descriptor or -1.
@@ -38,6 +40,9 @@ class YRSocketIPvx {
   /// 1 when a write can proceed, 0 after the time-out, -1 when the
   /// connection failed or there is none.
   int32_t WaitWritable(int32_t timeoutMs);
+  /// Ends the sending direction: the peer reads the end of input after what
+  /// was sent, and may still send.
+  void ShutdownSending();
   /// Bounds how long one write waits for a peer that does not read.
   void SetSendTimeout(int32_t milliseconds);
   int32_t SendTimeoutMs() const { return _sendTimeoutMs; }

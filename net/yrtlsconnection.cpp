@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "foundation/yrexception.h"
+#include "foundation/yrscheduler.h"
 #include "foundation/yrtime.h"
 
 namespace {
@@ -61,6 +62,7 @@ YRStandardIOBufferTCPIP_SSL2::~YRStandardIOBufferTCPIP_SSL2() = default;
 
 int32_t YRStandardIOBufferTCPIP_SSL2::Receive() {
   if (now_seconds() > deadline) throw YRException("socket timeout", __LINE__, kSourceTag);
+  if (yr_job_stopping()) throw YRException("server stopping", __LINE__, kSourceTag);
   if (!_handshakeDone) return _continue_handshake();
   // A record larger than one read leaves decrypted bytes that no poll of the
   // socket would announce.
@@ -111,7 +113,7 @@ void YRStandardIOBufferTCPIP_SSL2::FlushTransport() {
       output.Consume(static_cast<uint32_t>(result));
       lastProgress = std::chrono::steady_clock::now();
     } else if (wants_retry(error)) {
-      if (Socket()->WaitWritable(yrnet::kFlushPollMs) < 0) {
+      if (Socket()->WaitWritable(yrnet::kWritablePollMs) < 0) {
         output.Clear();
         closed = true;
         return;

@@ -53,15 +53,16 @@ class YRStandardIOBufferTCPIP_SSL2 : public YRStandardIOBufferTCPIP {
 
   /// Continues the handshake until it is done; then reads what the TLS layer
   /// already holds before waiting on the socket again. Throws "TLS handshake
-  /// timed out", "TLS handshake failed", "socket timeout", or "TLS connection
-  /// ended" when the peer has closed or the connection broke.
+  /// timed out", "TLS handshake failed", "socket timeout", "server stopping",
+  /// or "TLS connection ended" when the peer has closed or the connection broke.
   int32_t Receive() override;
   /// One TLS read of at most length bytes; got is 0 when no whole record is
   /// there yet.
   void ReadTransport(void* buffer, uint32_t length, uint32_t& got) override;
   /// Writes the output until it is empty; a broken connection drops it and is
-  /// marked closed, as is one whose deadline passes or that takes no byte for
-  /// the send time-out. Sends nothing before the handshake is done.
+  /// marked closed, as is one whose deadline passes, that takes no byte for
+  /// the send time-out, or whose job is to end. Sends nothing before the
+  /// handshake is done.
   void FlushTransport() override;
   /// File bodies go through the buffers, to be encrypted.
   bool SendsFiles() const override { return false; }

@@ -71,6 +71,10 @@ bool YRStandardWorkerObjectHTTP::IsFinished() {
   return _errorFlags != 0 || _connection->closed;
 }
 
+void YRStandardWorkerObjectHTTP::Linger() {
+  if (_errorFlags != 0 && !_connection->inputEnded) _connection->Linger();
+}
+
 YRStandardWorkerObjectHTTP::State YRStandardWorkerObjectHTTP::CurrentState() {
   std::lock_guard<std::mutex> lock(_stateMutex);
   return _state;
@@ -155,6 +159,7 @@ void YRStandardWorkerObjectHTTP::_begin_request(uint32_t inputLength,
   _inputLengthSeen = inputLength + 1;  // forces the first search
   _request.Reset();
   _response.Reset(completionSignal);
+  _flagsAfterAnswer = 0;
 }
 
 void YRStandardWorkerObjectHTTP::_find_header_end(YRByteBuffer& input) {
@@ -180,7 +185,7 @@ void YRStandardWorkerObjectHTTP::_find_header_end(YRByteBuffer& input) {
 YRStandardWorkerObjectHTTP::State YRStandardWorkerObjectHTTP::_refuse(int32_t status,
                                                                       uint32_t flag) {
   _refusedStatus = status;
-  _refusedFlag = flag;
+  _flagsAfterAnswer |= flag;
   // The connection ends after the answer; what else it sent is not read.
   _connection->input.Clear();
   return State::Complete;
@@ -215,6 +220,7 @@ YRStandardWorkerObjectHTTP::State YRStandardWorkerObjectHTTP::_parse_header(
 
   _parse_request_line(_request.headerFields["#first_line"]);
   const bool lengthReadable = _read_header_values();
+  if (_asks_to_close()) _flagsAfterAnswer |= kCloseAsked;
 
   if (_request.method.empty()) return _refuse(400, kBadRequestLine);
   if (_request.method != "GET" && _request.method != "POST" && _request.method != "FRIMO") {
@@ -313,6 +319,20 @@ void YRStandardWorkerObjectHTTP::_read_body(YRByteBuffer& input) {
                           *_request.body)) {
     _refuse(413, kRefused);
   }
+}
+
+bool YRStandardWorkerObjectHTTP::_asks_to_close() const {
+  std::string value;
+  bool close = false;
+  bool keepAlive = false;
+  if (_request.GetHeaderField("Connection", value)) {
+    for (const std::string& option : split_string(to_lower(value), ",")) {
+      const std::string name = trim(option, " \t\r\n");
+      close = close || name == "close";
+      keepAlive = keepAlive || name == "keep-alive";
+    }
+  }
+  return close || (_request.protocol == "HTTP/1.0" && !keepAlive);
 }
 
 std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::_frimoid_result() {

@@ -91,6 +91,8 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
     kBadRequestLine = 2,
     kRefused = 4,
     kFileBodyBroken = 8,
+    /// "Connection: close", or HTTP/1.0 without keep-alive.
+    kCloseAsked = 16,
   };
 
   /// Properties: "type", "host", "port", "protocol" of the connection.
@@ -110,6 +112,10 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   /// the peer has finished sending and every request it sent is answered.
   int32_t Receive() override;
   bool IsFinished() override;
+  /// Before the worker goes: a connection that the server ends after an
+  /// answer lingers (YRStandardIOBuffer::Linger) unless the peer has
+  /// finished sending, so that a peer still sending receives the answer.
+  void Linger();
 
   /// MIME kind of a served path by its extension: 2 ".js", 3 ".css",
   /// 1 ".htm*", 0 anything else.
@@ -132,6 +138,8 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   void _parse_request_line(const std::string& line);
   /// False when Content-Length is not a plain decimal number.
   bool _read_header_values();
+  /// The request asks for the connection to end after its answer.
+  bool _asks_to_close() const;
   State _refuse(int32_t status, uint32_t flag);
   void _read_body(YRByteBuffer& input);
   std::unique_ptr<YRWorkerResult> _frimoid_result();
@@ -141,11 +149,16 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   void _write_access_log();
   void _settle_status();
   void _queue_header();
+  /// Opens the resolved file of a 200 answer; the not-found page when it
+  /// cannot be opened (or the status is another).
+  void _open_file_body();
   void _queue_body();
   /// The open file's next piece: through the output (TLS), or straight
   /// from the file to the socket.
   void _copy_file_piece();
   void _send_file_piece();
+  /// The next piece of a body in memory, through the output.
+  void _copy_body_piece();
   /// After a piece: the file is done when nothing is left or it ended early.
   void _file_piece_sent(uint64_t wanted, uint64_t got);
   void _close_file();
@@ -158,10 +171,10 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   YRHTMLoutHeader _response;
   YRHTMLinHeader _request;
   std::atomic<uint32_t> _errorFlags{0};
-  /// The answer status of a refused request (0: none); its flag is set
-  /// once the answer is queued.
+  /// The answer status of a refused request (0: none).
   int32_t _refusedStatus = 0;
-  uint32_t _refusedFlag = 0;
+  /// Error flags that end the connection once the answer is queued.
+  uint32_t _flagsAfterAnswer = 0;
   std::string _rawHeader;
   /// The file being sent as the body, or -1.
   int32_t _file = -1;

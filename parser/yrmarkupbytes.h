@@ -27,6 +27,13 @@ inline constexpr auto IsAttributeNameByte = [](char byte) {
   return IsLetter(byte) || (byte >= '0' && byte <= '9') || byte == ':' || byte == '-' ||
          byte == '_';
 };
+/// A name that the reader reads back whole as an attribute name: a letter,
+/// then attribute-name bytes. The XML store takes no other names, for its
+/// elements either, so that everything it writes reads back.
+inline bool IsXMLName(std::string_view name) {
+  return !name.empty() && IsLetter(name.front()) &&
+         std::all_of(name.begin(), name.end(), IsAttributeNameByte);
+}
 /// Where a text token of markup ends.
 inline constexpr auto EndsText = [](char byte) { return IsWhitespace(byte) || byte == '<'; };
 /// Where an unquoted attribute value ends.

@@ -20,6 +20,8 @@ size_t delimited_end(const std::string& text, size_t p, const char* opening,
 
 }  // namespace
 
+bool has_letter(const std::string& text) { return FindFirst(text, 0, IsLetter) != kNoMatch; }
+
 YRDTDElement_WhitespaceHTML::YRDTDElement_WhitespaceHTML() : YRDTDElement("S") {}
 
 YRDTDElementStruct* YRDTDElement_WhitespaceHTML::Parse(const std::string& text,

@@ -8,6 +8,9 @@
 
 #include "parser/yrdtd.h"
 
+/// Whether the text holds at least one ASCII letter.
+bool has_letter(const std::string& text);
+
 /// "S": a run of blanks, tabs, CR and LF; at the end of the text it ends one past it.
 class YRDTDElement_WhitespaceHTML : public YRDTDElement {
  public:

@@ -51,6 +51,26 @@ std::string& value_set_text(YRReOutputWalk& walk, const YRDTDElementStruct& valu
   return value;
 }
 
+// The value of a style declaration as the property check takes it: the
+// blanks inside quotes encoded as a sheet's values have them, so that a
+// quoted value with blanks stays one word.
+std::string& style_value_text(std::string& value, std::string_view declared) {
+  value.clear();
+  for (size_t at = 0; at < declared.size();) {
+    const size_t open = declared.find_first_of("'\"", at);
+    if (open == std::string_view::npos) {
+      value.append(declared.substr(at));
+      break;
+    }
+    const size_t close = declared.find(declared[open], open + 1);
+    const size_t end = close == std::string_view::npos ? declared.size() : close + 1;
+    value.append(declared.substr(at, open - at));
+    append_encoded_spaces(value, declared.substr(open, end - open));
+    at = end;
+  }
+  return value;
+}
+
 // One declaration of a style attribute; false when it was rejected.
 bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
                        std::string_view declaration) {
@@ -61,8 +81,8 @@ bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
   const size_t colon = declaration.find(':');
   const std::string_view name = trim_css(declaration.substr(0, colon));
   if (colon != std::string_view::npos) {
-    std::string& value = walk.valueText;
-    value.assign(trim_css(declaration.substr(colon + 1)));
+    std::string& value =
+        style_value_text(walk.valueText, trim_css(declaration.substr(colon + 1)));
     if (walk.Inspector().CheckProperty(name, value)) {
       walk.WriteSpan("frimoAttributePropertyStyle", declaration.substr(0, colon + 1));
       walk.WriteSpan("frimoAttributeValueStyle", declaration.substr(colon + 1));

@@ -32,7 +32,9 @@ YRDTDElementStruct* close_left_open(YRDTDElement& kind, const std::string& text,
 YRDTDElementStruct* parse_open_tag(YRDTDElement& kind, const std::string& text,
                                    YRDTDElementStruct* c, GrammarStack& stack) {
   const size_t p = c->current;
-  if (text.find('>', p + 2) == std::string::npos) return nullptr;
+  // An open tag that fails after its name ("<a/<a/...") is tried again at the
+  // next "<": the search is remembered, so each byte up to the ">" is read once.
+  if (stack.state.FindFrom(text, ">", p + 2) == std::string::npos) return nullptr;
   const size_t nameEnd = FindFirst(text, p + 1, EndsTagName);  // at the latest that ">"
   const std::string tag = to_lower(text.substr(p + 1, nameEnd - p - 1));
 

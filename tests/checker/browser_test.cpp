@@ -14,6 +14,7 @@
 
 #include "checker/support/checker_programs.h"
 #include "checker/support/running_program.h"
+#include "framework/support/browser_tools.h"
 #include "framework/support/child_process.h"
 #include "framework/support/fake_programs.h"
 #include "framework/support/raw_http.h"
@@ -24,7 +25,6 @@
 namespace {
 
 const char kBrowserScript[] = YR_TEST_SOURCE_DIR "/e2e/check_in_browser.mjs";
-const char kPlaywright[] = YR_TEST_SOURCE_DIR "/e2e/node_modules/playwright-core";
 const char kScreenshot[] = YR_TEST_BINARY_DIR "/checker_in_browser.png";
 const char kBeacon[] = "yrscriptran";
 
@@ -74,12 +74,8 @@ std::string opened_address(const FakeProgramDirectory& browsers) {
 }
 
 TEST(CheckerInBrowser, AUserChecksDocumentsByAddressAndByUpload) {
-  const std::string node = trim(run_command("command -v node"), "\n");
-  ASSERT_FALSE(node.empty()) << "node is missing: run scripts/install-deps.sh";
-  ASSERT_TRUE(std::filesystem::exists("/usr/bin/chromium"))
-      << "chromium is missing: run scripts/install-deps.sh";
-  ASSERT_TRUE(std::filesystem::exists(kPlaywright))
-      << "playwright-core is missing: run scripts/install-deps.sh";
+  const BrowserTools tools;
+  ASSERT_EQ(tools.Missing(), "");
 
   TestServer documents;
   const std::string beacon = documents.Url("/") + kBeacon;
@@ -115,7 +111,7 @@ TEST(CheckerInBrowser, AUserChecksDocumentsByAddressAndByUpload) {
                            ", \"beacon\": " + json_text(kBeacon) +
                            ", \"profile\": " + json_text(work.Path() + "/profile") +
                            ", \"screenshot\": " + json_text(kScreenshot) + "}");
-  const ChildOutcome browser = run_child({node, kBrowserScript, settings});
+  const ChildOutcome browser = run_child({tools.node, kBrowserScript, settings});
   std::cout << browser.output;
   EXPECT_EQ(browser.exitCode, 0) << browser.output;
   EXPECT_NE(browser.output.find("browser check passed"), std::string::npos) << browser.output;

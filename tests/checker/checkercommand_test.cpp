@@ -107,13 +107,60 @@ TEST_F(CheckerCommandTest, AFailedParseIsShownSplitAtItsPosition) {
   EXPECT_TRUE(has(area, "frimoERROR"));
 }
 
-TEST_F(CheckerCommandTest, AnOversizedUploadIsRefusedAndChangesNothingElse) {
+// Guards: a member attribute written bare once failed the whole page at byte 0.
+TEST_F(CheckerCommandTest, APageWithABareMemberAttributeIsShownColoured) {
+  Upload("bare.html", "<html><body>\n<a href>x</a>\n</body></html>\n");
+  EXPECT_TRUE(has(checker.Printed("ctildrslt"), "no errors found. (bare.html) "))
+      << checker.Printed("ctildrslt");
+  const std::string area = checker.Printed("cifrmdsply");
+  EXPECT_TRUE(has(area, "<span class=\"frimoAttributeName\" >href</span>")) << area;
+  EXPECT_FALSE(has(area, "frimoERROR"));
+  EXPECT_FALSE(has(area, "<a href=\"#here"));
+}
+
+TEST_F(CheckerCommandTest, AnUploadOf16MiBIsCheckedAndOneByteMoreRefused) {
+  const std::string largest(16 * 1024 * 1024, ' ');
+  Upload("largest.css", largest);
+  EXPECT_FALSE(has(checker.Printed("cifrmdsply"), "document larger than 16 MiB"));
+  EXPECT_TRUE(has(checker.Printed("ctildrslt"), "(largest.css) "));
+  EXPECT_EQ(checker.page.lastSource, largest);
+
   Upload("small.css", kCleanStyleSheet);
   const std::string resultLine = checker.Printed("ctildrslt");
-  Upload("big.css", std::string(16 * 1024 * 1024 + 1, ' '));
+  Upload("big.css", largest + ' ');
   EXPECT_TRUE(has(checker.Printed("cifrmdsply"), "<hr/>document larger than 16 MiB"));
   EXPECT_EQ(checker.Printed("ctildrslt"), resultLine);
   EXPECT_EQ(checker.page.lastSource, kCleanStyleSheet);
+}
+
+TEST_F(CheckerCommandTest, TheResultLineListsTheProblemsOfStyleAttributes) {
+  // Quoted values with blanks are one word, as in a style sheet.
+  const std::string page =
+      "<html><head><title>t</title></head>\n<body>\n"
+      "<p style=\"font-family:'A B'\">a</p>\n"
+      "<p style='font-family:\"Times New Roman\", serif'>b</p>\n"
+      "<p style=\"background-image:url('a b.png')\">c</p>\n"
+      "<p style=\"colr:red\">d</p>\n"
+      "<p style=\"-moz-x:1;color:red\">e</p>\n"
+      "<p style=\"width:'1 px'\">f</p>\n"
+      "</body></html>\n";
+  Upload("styles.html", page);
+  const std::string check = "CSS property is not well assigned or has an syntax error.";
+  EXPECT_EQ(checker.Printed("ctildrslt"),
+            "<span id=\"ctildrslt\">&iexcl; document has comments or errors !, (styles.html) <ul>\n"
+            "<li><a href=\"#aroundline6\">around line 6</a>:  " + check + "</li>\n"
+            "<li><a href=\"#aroundline7\">around line 7</a>:  the CSS property will be "
+            "implemented in the future; the expression might be ok.</li>\n"
+            "<li><a href=\"#aroundline8\">around line 8</a>:  " + check + "</li>\n"
+            "</ul>\n</span>");
+  // The document's own bytes come back, escaped.
+  const std::string area = checker.Printed("cifrmdsply");
+  EXPECT_TRUE(has(area, ">font-family:</span><span class=\"frimoAttributeValueStyle\" >'A B'<"))
+      << area;
+  EXPECT_TRUE(has(area, ">url('a b.png')<")) << area;
+  for (const char* line : {"aroundline6", "aroundline7", "aroundline8"}) {
+    EXPECT_TRUE(has(area, std::string("name=\"") + line + "\"")) << line;
+  }
 }
 
 TEST_F(CheckerCommandTest, AFetchedPageIsCheckedAndShownFromItsAddress) {
@@ -159,6 +206,17 @@ TEST_F(CheckerCommandTest, TypedTextIsShownAsTextInTheAddressBox) {
   const std::string box = checker.Printed("idurltext");
   EXPECT_TRUE(has(box, "value=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\"")) << box;
   EXPECT_FALSE(has(checker.page.PageText(), "<script>alert(1)"));
+}
+
+TEST_F(CheckerCommandTest, TheFrameSourceIsTheAddressAsText) {
+  FakeHttpServer server({ClosingAnswer({"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"})});
+  const std::string typed = server.Url("/a\"b<c>").substr(7);
+  checker.Post("/kolvey-http", {{"frimocommand", "loadurl"}, {"urltext", typed}});
+  ASSERT_TRUE(checker.page.lastSourceIsUrl);
+  const std::string area = checker.Printed("cifrmdsply");
+  EXPECT_TRUE(has(area, "src=\"http://" + typed.substr(0, typed.find('"')) + "&quot;b&lt;c&gt;\""))
+      << area;
+  EXPECT_FALSE(has(area, "b<c>"));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "checker/yrcheckerfetch.h"
 #include "net/support/fakehttpserver.h"
@@ -85,21 +87,57 @@ TEST(CheckerFetch, AddressesThatCannotBeFetchedAreRefusedWithAMessage) {
   }
 }
 
-TEST(CheckerFetch, ADocumentOver16MiBIsRefused) {
+TEST(CheckerFetch, ADocumentOf16MiBIsTakenAndOneByteMoreRefused) {
   // Announced too large, and too large only once the chunks have added up.
   const std::string chunk = std::string(1 << 20, 'x');
   std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
   for (int i = 0; i < 17; ++i) chunked += "100000\r\n" + chunk + "\r\n";
   chunked += "0\r\n\r\n";
   FakeHttpServer server(
-      {ClosingAnswer({"HTTP/1.1 200 OK\r\nContent-Length: 16777217\r\n\r\n"}),
+      {ClosingAnswer({ok(std::string(16 << 20, 'x'))}),
+       ClosingAnswer({"HTTP/1.1 200 OK\r\nContent-Length: 16777217\r\n\r\n"}),
        ClosingAnswer({chunked})});
+  const YRFetchedDocument whole = fetch_document(server.Url("/exactly"));
+  EXPECT_TRUE(whole.loaded);
+  EXPECT_EQ(whole.refusal, "");
+  EXPECT_EQ(whole.content.size(), 16u << 20);
   for (const char* path : {"/announced", "/chunked"}) {
     SCOPED_TRACE(path);
     const YRFetchedDocument fetched = fetch_document(server.Url(path));
     EXPECT_FALSE(fetched.loaded);
     EXPECT_EQ(fetched.refusal, "document larger than 16 MiB");
     EXPECT_EQ(fetched.content, "");
+  }
+}
+
+// The bound of a fetch, shortened: a server that never answers is given up,
+// and one that trickles is cut, with what has arrived kept for the check.
+TEST(CheckerFetch, AFetchEndsAtItsBoundWithWhatHasArrived) {
+  constexpr int64_t kBound = 1;
+  std::string body;
+  std::vector<std::string> trickle;
+  for (int line = 0; line < 100; ++line) trickle.push_back("p { margin: " + std::to_string(line) + "px }\n");
+  for (const std::string& line : trickle) body += line;
+  trickle.insert(trickle.begin(),
+                 "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+  FakeHttpServer server({Answer({}), Answer(trickle)});
+  for (const char* path : {"/silent", "/trickle"}) {
+    SCOPED_TRACE(path);
+    const auto start = std::chrono::steady_clock::now();
+    const YRFetchedDocument fetched = fetch_document(server.Url(path), kBound);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::seconds(kBound));
+    EXPECT_LT(took, std::chrono::seconds(kBound + 3));
+    EXPECT_TRUE(fetched.loaded);
+    if (path == std::string("/silent")) {
+      EXPECT_EQ(fetched.content, "");
+    } else {
+      // Whole lines from the start, and not all of them.
+      EXPECT_GT(fetched.content.size(), trickle[1].size());
+      EXPECT_LT(fetched.content.size(), body.size());
+      EXPECT_EQ(body.rfind(fetched.content, 0), 0u);
+      EXPECT_EQ(fetched.content.back(), '\n');
+    }
   }
 }
 

@@ -2,10 +2,15 @@
 // alone on the search path, and a real HTTP client.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "checker/support/checker_programs.h"
 #include "checker/support/running_program.h"
@@ -13,6 +18,7 @@
 #include "framework/support/raw_http.h"
 #include "framework/support/scratch_directory.h"
 #include "framework/support/test_server.h"
+#include "net/support/fakehttpserver.h"
 
 namespace {
 
@@ -81,6 +87,60 @@ TEST(ConsoleProgram, OnlyTheWordQuitOrTheEndOfInputEndsIt) {
   ASSERT_NE(at, std::string::npos) << output;
   const std::string url = output.substr(at, output.find_first_of(" \n", at) - at);
   EXPECT_EQ(output, start_lines() + no_browser_lines(url));
+}
+
+// Guards: with answers being read slowly, an upload half sent and a fetch
+// from a peer that never answers, "quit" took 30 to 54 s.
+TEST(ConsoleProgram, QuitEndsItPromptlyWhateverIsInFlight) {
+  ScratchDirectory directory;
+  mkdir((directory.Path() + "/nix").c_str(), 0755);
+  write_file(directory.Path() + "/nix/big.bin", std::string(32 << 20, 'b'));
+  FakeProgramDirectory noBrowsers;
+  RunningProgram program({console_program()}, directory.Path());
+  ASSERT_TRUE(program.WaitForOutput("please, open document at ", kStartLimit)) << program.Errors();
+  const std::string output = program.Output();
+  const uint16_t port = port_of(output.substr(0, output.find('\n', output.find("http://"))));
+  const std::string frimoid = frimoid_in(RawHttpConnection(port).Get("/").body);
+  ASSERT_FALSE(frimoid.empty());
+
+  std::vector<int> slowReaders;
+  for (int i = 0; i < 3; ++i) {
+    slowReaders.push_back(connect_loopback(port, 16384));
+    const std::string request = "GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(send(slowReaders.back(), request.data(), request.size(), 0),
+              static_cast<ssize_t>(request.size()));
+  }
+  std::atomic<bool> reading{true};
+  std::thread reader([&] {
+    std::vector<char> piece(4096);
+    while (reading) {
+      for (int fd : slowReaders) recv(fd, piece.data(), piece.size(), MSG_DONTWAIT);
+      std::this_thread::sleep_for(50ms);
+    }
+  });
+
+  RawHttpConnection upload(port);
+  upload.Send("POST /kolvey HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; "
+              "boundary=b\r\nContent-Length: " +
+              std::to_string(16 << 20) + "\r\n\r\n" + std::string(4 << 20, 'u'));
+
+  FakeHttpServer silent({Answer({})});
+  RawHttpConnection fetch(port);
+  const std::string form = "frimoid=" + frimoid + "&frimocommand=loadurl&urltext=127.0.0.1:" +
+                           std::to_string(silent.Port()) + "/";
+  fetch.Send("POST /kolvey HTTP/1.1\r\nHost: x\r\nContent-Type: "
+             "application/x-www-form-urlencoded\r\nContent-Length: " +
+             std::to_string(form.size()) + "\r\n\r\n" + form);
+  EXPECT_TRUE(wait_until([&] { return silent.Connections() == 1; }, 10s));
+  std::this_thread::sleep_for(200ms);  // every job into its wait
+
+  const auto quit = std::chrono::steady_clock::now();
+  program.Send("quit\n");
+  EXPECT_EQ(program.Wait(kEndLimit), 0) << program.Errors();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - quit).count(), 2.5);
+  reading = false;
+  reader.join();
+  for (int fd : slowReaders) close(fd);
 }
 
 }  // namespace

@@ -82,6 +82,27 @@ TEST(ByteBuffer, ConsumeMovesOrShrinks) {
   EXPECT_STREQ(edge.CStr(), "56789");
 }
 
+// Guards: sending a large answer moved everything not yet sent to the front
+// after every socket write, which made the answer cost quadratic time.
+TEST(ByteBuffer, ConsumingALargeBufferPieceByPieceLeavesTheRestInPlace) {
+  YRByteBuffer buffer(8192);
+  std::string model(1 << 20, '\0');
+  for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>('a' + i % 26);
+  write_text(buffer, model);
+  size_t consumed = 0;
+  while (buffer.Length() - 1000 > consumed + 1000) {
+    const char* rest = buffer.Data() + 1000;
+    ASSERT_EQ(buffer.Consume(1000), 1000u);
+    consumed += 1000;
+    ASSERT_EQ(buffer.Data(), rest) << "moved after " << consumed << " bytes";
+  }
+  // Once what is left is no more than what went, it moves once, into an
+  // array that gives the rest back.
+  buffer.Consume(1000);
+  EXPECT_EQ(buffer.FreeSpace(), 2u * 8192u);
+  EXPECT_EQ(held(buffer), model.substr(consumed + 1000));
+}
+
 TEST(ByteBuffer, AssignCopiesAndSelfAssignKeeps) {
   YRByteBuffer source(8), target(3);
   write_text(source, "payload");

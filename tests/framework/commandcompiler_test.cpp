@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "foundation/yrstring.h"
+#include "framework/support/forked_check.h"
 #include "framework/yrcommandcompiler.h"
 
 namespace {
@@ -106,6 +108,26 @@ TEST(CommandCompiler, LimitsOfTheNumbers) {
   const std::string wide =
       YRCommandCompiler::Compile("!linearanimation(.s, 1s, x, 2, a, b, 4294967295)");
   EXPECT_NE(wide.find("-4.29497e+09% {"), std::string::npos) << wide;
+}
+
+TEST(CommandCompiler, OutputStopsAtItsBound) {
+  const std::string command = "!linearanimation(.s, 1s, x, 3, a, b, 5)";
+  const std::string full = YRCommandCompiler::Compile(command);
+  EXPECT_EQ(YRCommandCompiler::CompileWithin(command, full.size()), full);
+  EXPECT_EQ(YRCommandCompiler::CompileWithin(command, full.size() - 1), std::nullopt);
+  EXPECT_EQ(YRCommandCompiler::CompileWithin("!other(1)", 100), kError);
+}
+
+TEST(CommandCompiler, AHugeOutputIsRefusedWithoutBeingBuilt) {
+  // Guards: this 20 KB command built 1.2 GB; with less memory Compile threw.
+  const std::string argument(5000, 'd');
+  const std::string command = "!linearanimation(.s," + argument + "," + argument + ",10000," +
+                              argument + "," + argument + ",1)";
+  const ForkedOutcome outcome =
+      run_forked([&] { return YRCommandCompiler::Compile(command) == kError; });
+  EXPECT_TRUE(outcome.passed);
+  EXPECT_LT(outcome.peakBytes, size_t{256} << 20);
+  EXPECT_LT(outcome.cpuSeconds, 3.0);
 }
 
 }  // namespace

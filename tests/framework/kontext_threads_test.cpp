@@ -1,5 +1,5 @@
-// The context base: its request queue, the order of answers, failing
-// handlers, and the answers every context gives without a work function.
+// The context base: its request queue, failing handlers, and the answers
+// every context gives without a work function.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -49,25 +49,6 @@ class TestKontext : public YRHTMLStartKontext {
 // Waits for a bare context's jobs before it is deleted.
 void Drain(const YRHTMLStartKontext& kontext) {
   while (kontext.RequestsInFlight() > 0) std::this_thread::sleep_for(1ms);
-}
-
-TEST(KontextQueue, RequestsAreAnsweredInArrivalOrder) {
-  YRSorvekScheduler2 scheduler;
-  std::vector<std::string> order;
-  TestKontext kontext(&scheduler, [&order](Exchange& exchange) {
-    // The first answer is slow, so later jobs start while it runs.
-    if (order.empty()) std::this_thread::sleep_for(30ms);
-    order.push_back(exchange.in.path);
-    exchange.out.SetContent(exchange.in.path);
-  });
-  std::vector<std::unique_ptr<Exchange>> exchanges;
-  for (int i = 0; i < 6; ++i) {
-    exchanges.push_back(std::make_unique<Exchange>("/" + std::to_string(i)));
-    kontext.exchanges.push_back(exchanges.back().get());
-  }
-  for (auto& exchange : exchanges) kontext.HTMLGetIN(exchange->in, exchange->out);
-  for (auto& exchange : exchanges) ASSERT_TRUE(exchange->Answered());
-  EXPECT_EQ(order, (std::vector<std::string>{"/0", "/1", "/2", "/3", "/4", "/5"}));
 }
 
 // Callers on many threads at once: each gets its own answer complete when

@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "framework/support/fake_programs.h"
+#include "framework/support/forked_check.h"
 #include "framework/support/scratch_directory.h"
 #include "framework/yrlanguagepages.h"
 
@@ -145,6 +150,30 @@ TEST_F(LanguagePages, MissingOrEmptyFilesChangeNothing) {
 
 TEST_F(LanguagePages, APageWithoutMarkersIsWrittenUnchanged) {
   EXPECT_EQ(Generate(master_with("de,en"), "de/plain.html", "plain text"), "plain text");
+}
+
+TEST_F(LanguagePages, SaysWhichPageItWritesAndKeepsAPageItCannotWrite) {
+  write_file("master.html", master_with("de,en"));
+  write_file("de/index.html", kPage);
+  {
+    StdoutCapture output;
+    write_language_pages("de/index.html", "master.html");
+    EXPECT_EQ(output.Finish(), "writing de/index.html\n");
+  }
+  const std::string page = read_file("de/index.html");
+  ASSERT_NE(page, kPage);
+
+  write_file("master.html", master_with("de,en") + section("Menu", std::string(8192, 'm')));
+  EXPECT_TRUE(run_forked([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int errors = ::open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(errors, STDERR_FILENO);
+    write_language_pages("de/index.html", "master.html");
+    return read_file("errors.txt").find("de/index.html") != std::string::npos;
+  }).passed);
+  EXPECT_EQ(read_file("de/index.html"), page);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "framework/yrpagekontext.h"
 #include "framework/yrreloadpages.h"
 #include "model/yrhtmlelements.h"
+#include "net/yrcontextregistry.h"
+#include "net/yrworkerresult.h"
 
 namespace {
 
@@ -156,6 +158,46 @@ TEST_F(ModalTest, AChildWithoutParentOrWhoseParentIsGoneAnswersItsOwnPage) {
   gone.reset();
   EXPECT_EQ(child.Parent(), nullptr);
   EXPECT_TRUE(holds(Post(child, {{"frimocommand", "OK.cmd"}}).out.Body(), "dialog page"));
+}
+
+// Guards: a dialog that went without returning left its frame and cover on
+// the parent's page, which then answered every request as the reload command.
+TEST(ModalRegistry, AnEvictedDialogTakesItsBoxAlongAndAnOpenParentIsNeverEvicted) {
+  QuietApplication app;
+  YRContextRegistry registry(2);
+  auto enter = [&](YRRequestContext* context, const std::map<std::string, int32_t>& ids) {
+    YRWorkerResult result;
+    result.context = context;
+    result.ids = ids;
+    registry.Apply(result);
+  };
+  auto* parent = new YRHTMLKontextN(&app.application, 1, "kolvey", app.configuration, nullptr);
+  parent->ReplacePage(make_form_page());
+  const std::string parentId = parent->GetFrimoID();
+  enter(parent, {{parentId, 0}});
+  Exchange shown("/open", 1, {{"frimogeometry", kWindow}});
+  parent->ShowModal(new Dialog(&app.application, app.configuration, parent), shown.out, shown.in,
+                    0);
+  YRRequestContext* dialog = shown.out.Context();
+  shown.out.SetContext(nullptr);
+  enter(dialog, shown.out.ids);
+  ASSERT_TRUE(parent->HasOpenDialog());
+  ASSERT_TRUE(holds(shown.out.Body(), "modalbox"));
+
+  // The parent is idle longest, but its dialog is open: the dialog goes.
+  enter(new YRHTMLKontextN(&app.application, 1, "kolvey", app.configuration, nullptr),
+        {{"third", 0}});
+  EXPECT_EQ(registry.Find(parentId), parent);
+  EXPECT_FALSE(parent->HasOpenDialog());
+  EXPECT_EQ(parent->modalChild, nullptr);
+  EXPECT_FALSE(holds(parent->PageText(), "modalbox")) << parent->PageText();
+  Exchange poll("/kolvey", 1, {{"frimocommand", "reloadstatuspage"}});
+  poll.AnswerBy(*parent);
+  EXPECT_TRUE(holds(poll.out.Body(), "doloadXMLDocument();")) << poll.out.Body();
+
+  enter(new YRHTMLKontextN(&app.application, 1, "kolvey", app.configuration, nullptr),
+        {{"fourth", 0}});
+  EXPECT_EQ(registry.Find(parentId), nullptr);
 }
 
 TEST(ReloadPages, TheHiddenReloadFormPostsTheReloadCommand) {

@@ -31,6 +31,13 @@ class PaletteOwner : public YRHTMLKontextN {
                                                   *context->GetConfig(), context),
                          out, in, 0);
     };
+    workFunctions["/briefdialog"] = [](YRHTMLStartKontextN* context, YRHTMLinHeader& in,
+                                       YRHTMLoutHeader& out, std::string) {
+      auto* dialog = new YRHTMLColorSelectorN(context->Application(), 2, context->PageName(),
+                                              *context->GetConfig(), context);
+      dialog->SetTimeOut(1);
+      context->ShowModal(dialog, out, in, 0);
+    };
   }
 };
 
@@ -39,9 +46,9 @@ class ModalServer : public ::testing::Test {
   ModalServer() : connection(server.Port()) { parent = frimoid_in(connection.Get("/").body); }
 
   /// Opens the dialog over the parent page; the dialog's frimoid.
-  std::string OpenDialog(RawHttpConnection& through) {
+  std::string OpenDialog(RawHttpConnection& through, const std::string& opener = "/dialog") {
     const RawResponse page =
-        through.Post("/dialog", "frimoid=" + parent + "&frimogeometry=" + kGeometry);
+        through.Post(opener, "frimoid=" + parent + "&frimogeometry=" + kGeometry);
     const std::string marker = "index.html?frimoid=";
     const size_t start = page.body.find(marker);
     if (start == std::string::npos) return "";
@@ -123,6 +130,22 @@ TEST_F(ModalServer, ADialogReturnsWhileItsParentAnswersRequests) {
     EXPECT_TRUE(Dropped(dialog));
     EXPECT_EQ(reader.Get("/?frimoid=" + parent).body.find("modalbox"), std::string::npos);
   }
+}
+
+// Guards: a dialog that expired while its box was open left the parent
+// answering every request with its page, frame and cover included.
+TEST_F(ModalServer, ADialogThatExpiresTakesItsBoxOffTheParentPage) {
+  const std::string dialog = OpenDialog(connection, "/briefdialog");
+  ASSERT_FALSE(dialog.empty());
+  EXPECT_NE(connection.Get("/?frimoid=" + parent).body.find("modalbox" + dialog),
+            std::string::npos);
+  EXPECT_TRUE(Dropped(dialog));
+
+  const std::string page = connection.Get("/?frimoid=" + parent).body;
+  EXPECT_EQ(page.find("modalbox"), std::string::npos) << page;
+  const RawResponse poll =
+      connection.Post("/kolvey", "frimoid=" + parent + "&frimocommand=reloadstatuspage");
+  EXPECT_EQ(poll.body, "//frimojs\ndoloadXMLDocument();\n");
 }
 
 }  // namespace

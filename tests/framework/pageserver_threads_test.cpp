@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -74,12 +75,17 @@ class ShopPage : public YRHTMLKontextN {
 };
 
 /// Draws the frame's content on the server.
+/// Draws for the page that owns it, so a frame shows whose it is.
 class Drawing : public YRIFrameContent {
  public:
+  explicit Drawing(YRHTMLStartKontextN* page) : _page(page) {}
   bool GetContent(YRHTMLinHeader&, const std::string&, std::string&, std::string& second) override {
-    second = "<b>drawn \"here\"</b>";
+    second = "<b>drawn \"here\" for " + _page->GetFrimoID() + "</b>";
     return true;
   }
+
+ private:
+  YRHTMLStartKontextN* _page;
 };
 
 /// A worker whose answer fails.
@@ -102,10 +108,15 @@ class DrawingPage : public YRHTMLStartKontextN {
     auto worker = std::make_unique<YRContextWorkerObject>(this, "frame?x=1");
     worker->HtmlBody(new YRHTML_div2("graph"));
     std::string source = "frame?x=1";
-    worker->AddIFrame("id", "graph", "graph", "300", "200", source, std::make_unique<Drawing>());
+    worker->AddIFrame("id", "graph", "graph", "300", "200", source, std::make_unique<Drawing>(this));
     worker->handlers["/frame"] = worker.get();
     worker->handlers["/broken"] = &_broken;
     PushWorker(std::move(worker));
+    // Where the forward page posts.
+    workFunctions["/drawing"] = [](YRHTMLStartKontextN* context, YRHTMLinHeader&,
+                                   YRHTMLoutHeader& out, std::string) {
+      out.SetContent("<p>user " + context->GetFrimoID() + "</p>");
+    };
   }
   void _HTMLGetIN(YRHTMLinHeader& in, YRHTMLoutHeader& out) override {
     YRHTMLStartKontext::_HTMLGetIN(in, out);
@@ -211,10 +222,44 @@ TEST(PageWorkerServer, AWorkerAnswersItsFramesLoaderAndScript) {
 
   const RawResponse script = connection.Get("/frame?x=1&frimoid=graph0s");
   EXPECT_EQ(script.headers.at("content-type"), "text/javascript");
-  EXPECT_EQ(script.body, "document.body.innerHTML = \"<b>drawn \\\"here\\\"</b>\";\n");
+  EXPECT_EQ(script.body, "document.body.innerHTML = \"<b>drawn \\\"here\\\" for " + frimoid +
+                             "</b>\";\n");
 
   EXPECT_EQ(connection.Get("/broken?frimoid=" + frimoid).status, 500);
   EXPECT_EQ(connection.Get("/frame?frimoid=" + frimoid).status, 200);
+}
+
+// Guards: the second user's page context, whose frame had the same key as the
+// first user's, was registered under that key only: their forwarded post got
+// the not-found page, the key led to them from then on, and the first user's
+// frame showed the second user's drawing.
+TEST(PageWorkerServer, TwoUsersWithFramesOfOnePrefixEachReachTheirOwnContextAndFrames) {
+  TestServer server(factory_of<DrawingPage>());
+  RawHttpConnection connection(server.Port());
+  const std::string first = frimoid_in(connection.Get("/").body);
+  const std::string second = frimoid_in(connection.Get("/").body);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  YRContextRegistry& registry = server.Application().Registry();
+  std::set<std::string> keys;
+  for (const std::string& user : {first, second}) {
+    SCOPED_TRACE(user);
+    const RawResponse forwarded = connection.Post("/drawing", "forward=forward&frimoid=" + user);
+    EXPECT_EQ(forwarded.status, 201);
+    EXPECT_EQ(forwarded.body, "<p>user " + user + "</p>");
+    const std::string page = connection.Get("/frame?frimoid=" + user).body;
+    const std::string marker = "src=\"frame?x=1&frimoid=";
+    const size_t at = page.find(marker);
+    ASSERT_NE(at, std::string::npos) << page;
+    const size_t from = at + marker.size();
+    const std::string key = page.substr(from, page.find('"', from) - from);
+    EXPECT_EQ(key.rfind("graph", 0), 0u);
+    keys.insert(key);
+    EXPECT_EQ(registry.Find(key), registry.Find(user));
+    EXPECT_NE(connection.Get("/frame?x=1&frimoid=" + key + "s").body.find("for " + user),
+              std::string::npos);
+  }
+  EXPECT_EQ(keys.size(), 2u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/support/fake_programs.h"
+#include "framework/support/forked_check.h"
 #include "framework/support/scratch_directory.h"
 #include "framework/support/thrown.h"
 #include "framework/yrpersistentappstorage.h"
@@ -59,8 +60,12 @@ TEST_F(AppStorage, LoadFailures) {
   EXPECT_EQ(failure_of([] { YRPersistentAppStorage("kolvey"); }),
             "no config was found - ./kolvey.xml");
 
-  write_file("kolvey.xml", "<frimo></frimo><frimo></frimo>");
+  write_file("kolvey.xml", "");
   YRPersistentAppStorage storage;
+  EXPECT_EQ(failure_of([&] { storage.LoadAppConfig("kolvey"); }),
+            "DTD not known or empty string length=0");
+
+  write_file("kolvey.xml", "<frimo></frimo><frimo></frimo>");
   EXPECT_EQ(failure_of([&] { storage.LoadAppConfig("kolvey"); }),
             "could not read the application config base 'frimo'");
   YRStringList names;
@@ -91,6 +96,7 @@ TEST_F(AppStorage, ProjectDirectories) {
   EXPECT_FALSE(is_directory("kolvey_projects"));
 
   StdoutCapture output;
+  storage.PrintProjectsDirectory();
   EXPECT_TRUE(storage.EnsureProjectDirectory("demo", directory, true));
   EXPECT_EQ(directory, "./kolvey_projects/demo");
   EXPECT_TRUE(is_directory("kolvey_projects/demo"));
@@ -98,6 +104,7 @@ TEST_F(AppStorage, ProjectDirectories) {
   EXPECT_EQ(directory, "./kolvey_projects/demo/sub");
   EXPECT_TRUE(is_directory("kolvey_projects/demo/sub"));
   EXPECT_EQ(output.Finish(),
+            "./kolvey_projects\n"
             "checking.... demo\ncsd: ./kolvey_projects/demo\n"
             "checking.... ./kolvey_projects/demo/sub/\ncsd: ./kolvey_projects/demo/sub/\n");
 }
@@ -233,6 +240,74 @@ TEST_F(AppStorage, ExpandPlaceholders) {
     storage.ExpandPlaceholders(c.text, c.project);
     EXPECT_EQ(c.text, c.expected);
   }
+}
+
+TEST_F(AppStorage, AProjectWhoseFileHasGoneIsNotOpened) {
+  write_application_file({{"demo", "demo"}});
+  YRPersistentAppStorage storage("kolvey");
+  ASSERT_TRUE(storage.OpenProject("demo", true, create_project_file));
+  std::filesystem::remove("kolvey_projects/demo/demo.xml");
+  const std::string gone = "no config was found - ./kolvey_projects/demo/demo.xml";
+  EXPECT_EQ(failure_of([&] { storage.FindProjectDB("demo"); }), gone);
+  EXPECT_EQ(failure_of([&] { storage.GetProjectDB("demo"); }), gone);
+  {
+    StdoutCapture output;
+    EXPECT_TRUE(storage.CloseProject("demo"));
+    EXPECT_EQ(output.Finish(), "closing demo\n") << "nothing was open, nothing is written";
+  }
+  EXPECT_FALSE(std::filesystem::exists("kolvey_projects/demo/demo.xml"));
+}
+
+TEST_F(AppStorage, DamagedFilesAreRefusedAndLeftAlone) {
+  const std::string damaged = "<frimo><kolvey><projects><project name=\"demo\" projectpath=\"demo\"/>"
+                              "</project></projects></kolvey></frimo>";
+  write_file("kolvey.xml", damaged);
+  EXPECT_EQ(failure_of([] { YRPersistentAppStorage("kolvey"); }),
+            "the config is not well-formed XML - ./kolvey.xml");
+  EXPECT_EQ(read_file("kolvey.xml"), damaged);
+
+  write_application_file({{"demo", "demo"}});
+  YRPersistentAppStorage storage("kolvey");
+  const std::string project = "<project><stringvariables></project>";
+  EXPECT_FALSE(storage.OpenProject("demo", true, [&](const std::string& path) {
+    write_file(path, project);
+  }));
+  EXPECT_EQ(failure_of([&] { storage.FindProjectDB("demo"); }), "project demo not found");
+  EXPECT_EQ(read_file("kolvey_projects/demo/demo.xml"), project);
+}
+
+TEST_F(AppStorage, ProjectNamesTooLongToWriteBackAreRefused) {
+  // The project's file and the temporary file beside it that writing it
+  // back makes ("<name>.xml.tmp" and 16 digits) must fit a file name.
+  const size_t longest = 255 - 4 - 20;
+  const std::string names[] = {std::string(longest, 'p'), std::string(longest + 1, 'q'),
+                               std::string(251, 'r')};
+  write_application_file({{names[0], ""}, {names[1], ""}, {names[2], ""}});
+  YRPersistentAppStorage storage("kolvey");
+  EXPECT_FALSE(storage.OpenProject(names[1], true, create_project_file));
+  EXPECT_FALSE(storage.OpenProject(names[2], true, create_project_file));
+  ASSERT_TRUE(storage.OpenProject(names[0], true, create_project_file));
+  storage.FindProjectDB(names[0])->SetValue("project.x", "kept");
+  EXPECT_TRUE(storage.CloseProject(names[0]));
+  EXPECT_NE(read_file("kolvey_projects/" + names[0] + "/" + names[0] + ".xml").find("x=\"kept\""),
+            std::string::npos);
+}
+
+TEST_F(AppStorage, TemplateCommandsBuildNoMoreThanTheCapAllows) {
+  // Guards: a command's whole output (240 MB here) was built before the cap
+  // on inserted text refused it.
+  const std::string declarations(2048, 'd');
+  const std::string command =
+      "[[!linearanimation(.s,1s,x,10000," + declarations + "," + declarations + ",1)]]";
+  const ForkedOutcome outcome = run_forked([&] {
+    YRPersistentAppStorage storage;
+    std::string text = "a" + command + "b";
+    storage.ExpandPlaceholders(text, "");
+    return text == "a" + command + "b";
+  });
+  EXPECT_TRUE(outcome.passed);
+  EXPECT_LT(outcome.peakBytes, size_t{128} << 20);
+  EXPECT_LT(outcome.cpuSeconds, 1.5);
 }
 
 }  // namespace

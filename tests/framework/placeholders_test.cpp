@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/yrplaceholders.h"
 
 namespace {
 
 std::string expand(std::string text, const std::map<std::string, std::string>& values) {
-  expand_placeholders(text, [&values](const std::string& key) {
+  expand_placeholders(text, [&values](const std::string& key, size_t) {
     const auto found = values.find(key);
     return found == values.end() ? std::string() : found->second;
   });
@@ -62,6 +64,20 @@ TEST(Placeholders, BigTextsInOnePass) {
 
   std::string unclosed(8 << 20, '[');
   EXPECT_EQ(expand(unclosed, {}), unclosed);
+}
+
+TEST(Placeholders, EachLookupIsToldTheRoomLeft) {
+  std::vector<size_t> rooms;
+  std::string text = "[[a]][[a]][[big]][[a]]";
+  expand_placeholders(text, [&rooms](const std::string& key,
+                                     size_t room) -> std::optional<std::string> {
+    rooms.push_back(room);
+    if (key == "big") return std::nullopt;  // it would not fit
+    return std::string(10, 'x');
+  });
+  EXPECT_EQ(text, std::string(20, 'x') + "[[big]][[a]]");
+  EXPECT_EQ(rooms, (std::vector<size_t>{kMaxPlaceholderOutput, kMaxPlaceholderOutput - 10,
+                                        kMaxPlaceholderOutput - 20}));
 }
 
 }  // namespace

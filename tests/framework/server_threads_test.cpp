@@ -114,6 +114,38 @@ TEST(Server, KeepAliveServesRequestsOneAfterAnotherAndPipelined) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(connection.Receive().body, "A");
 }
 
+// Guards: a request that asked to close its connection was answered, but the
+// connection stayed open, so a client reading to the end of input waited.
+TEST(Server, RequestsThatAskToCloseAreAnsweredInFullThenClosed) {
+  TestServer server;
+  server.AddFile("a.txt", "A");
+  const std::string big(5 << 20, 'b');  // more than one piece of a file body
+  server.AddFile("big.bin", big);
+  const struct {
+    std::string request;
+    std::string body;
+  } cases[] = {
+      {"GET /a.txt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "A"},
+      {"GET /a.txt HTTP/1.0\r\n\r\n", "A"},
+      {"GET /big.bin HTTP/1.1\r\nHost: x\r\nConnection: TE, Close\r\n\r\n", big},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    RawHttpConnection connection(server.Port());
+    connection.Send(c.request);
+    RawResponse response = connection.Receive();
+    EXPECT_EQ(response.status, 200);
+    EXPECT_TRUE(response.body == c.body) << response.body.size() << " bytes";
+    EXPECT_EQ(response.headers["connection"], "close");
+    EXPECT_TRUE(connection.SeesClose(2000));
+  }
+
+  RawHttpConnection keptAlive(server.Port());
+  keptAlive.Send("GET /a.txt HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
+  EXPECT_EQ(keptAlive.Receive().headers.count("connection"), 0u);
+  EXPECT_EQ(keptAlive.Get("/a.txt").body, "A");
+}
+
 // Guards: a worker was freed while its request was still being answered.
 TEST(Server, PeerThatLeavesDuringItsAnswerDoesNotHurtTheServer) {
   TestServer server;

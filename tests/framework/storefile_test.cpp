@@ -1,5 +1,5 @@
 // Writing the store's files: a write that fails keeps the old file whole and
-// is reported.
+// is reported; a write killed half way leaves nothing that gets in the way.
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "framework/support/fake_programs.h"
+#include "framework/support/forked_check.h"
 #include "framework/support/scratch_directory.h"
 #include "framework/yrfilecontent.h"
 #include "framework/yrxmldatabase.h"
@@ -22,16 +23,6 @@
 namespace {
 
 constexpr uid_t kNobody = 65534;
-
-// Runs the check in a child process, so that what it changes of the process
-// (user, limits, mounts) goes with it; true when the check passed.
-bool in_child(const std::function<bool()>& check) {
-  const pid_t child = fork();
-  if (child == 0) _exit(check() ? 0 : 1);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::vector<std::string> names_in(const std::string& directory) {
   std::vector<std::string> names;
@@ -98,7 +89,7 @@ TEST_F(StoreFile, DevicesAreWrittenInPlace) {
 }
 
 TEST_F(StoreFile, AFullDiskKeepsTheOldFile) {
-  EXPECT_TRUE(in_child([] {
+  EXPECT_TRUE(run_forked([] {
     // A tiny file system of its own where that can be had, else a file size limit.
     const bool tinyDisk = unshare(CLONE_NEWNS) == 0 &&
                           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
@@ -113,24 +104,52 @@ TEST_F(StoreFile, AFullDiskKeepsTheOldFile) {
     const bool refused = !write_big_store("folder/store.xml", 1 << 20);
     return refused && read_file("folder/store.xml") == "<frimo old=\"1\"></frimo>" &&
            names_in("folder") == std::vector<std::string>{"store.xml"};
-  }));
+  }).passed);
   ExpectOldFileAlone();
 }
 
 TEST_F(StoreFile, AReadOnlyFolderKeepsTheOldFile) {
   chmod(_scratch.Path().c_str(), 0755);
   chmod("folder", 0555);
-  EXPECT_TRUE(in_child([] {
+  EXPECT_TRUE(run_forked([] {
     // The superuser writes anywhere; the write is tried as nobody instead.
     if (geteuid() == 0 && setuid(kNobody) != 0) return false;
     return !write_big_store("folder/store.xml", 10);
-  }));
+  }).passed);
   chmod("folder", 0755);
   ExpectOldFileAlone();
 
   std::string failure;
   EXPECT_FALSE(replace_file_contents("no-such-folder/store.xml", "x", failure));
   EXPECT_NE(failure.find("no-such-folder/store.xml"), std::string::npos) << failure;
+}
+
+TEST_F(StoreFile, AWriteKilledHalfWayLeavesNothingBehindTheNextWrite) {
+  const ForkedOutcome killed = run_forked([] {
+    const rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const rlimit limit = {4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_DFL);  // killed in the middle of its write
+    write_big_store("folder/store.xml", 1 << 20);
+    return true;
+  });
+  ASSERT_EQ(killed.signal, SIGXFSZ);
+  EXPECT_EQ(read_file("folder/store.xml"), kOld);
+  ASSERT_EQ(names_in("folder").size(), 2u) << "its temporary file is left over";
+
+  EXPECT_TRUE(write_big_store("folder/store.xml", 10));
+  EXPECT_EQ(names_in("folder"), std::vector<std::string>{"store.xml"});
+}
+
+TEST_F(StoreFile, FilesBesideTheStoreNeverCollideWithItsTemporaryFile) {
+  // Guards: a left-over named as this process would name its temporary file
+  // (as after a restart under the same process id) made every write fail.
+  for (int n = 0; n < 200; ++n) {
+    write_file("folder/store.xml.tmp" + std::to_string(getpid()) + "-" + std::to_string(n), "");
+  }
+  EXPECT_TRUE(write_big_store("folder/store.xml", 10));
+  EXPECT_NE(read_file("folder/store.xml").find("big="), std::string::npos);
 }
 
 }  // namespace

@@ -188,8 +188,8 @@ TEST_F(WidgetManagerTest, AModalDialogTakenFromThePageMovesIntoTheEnvelope) {
 
 TEST_F(WidgetManagerTest, ScriptWritersEscapeWhatTheyPutIntoLiterals) {
   Bind("box", "onclick", "");
-  const std::string hostile = "a\"b'c\\d</script>\n";
-  const std::string escaped = "a\\\"b\\'c\\\\d<\\/script>\\n";
+  const std::string hostile = "a\"b'c\\d</script>\n\xE2\x80\xA8";
+  const std::string escaped = "a\\\"b\\'c\\\\d<\\/script>\\n\\u2028";
   EXPECT_EQ(manager().SetAttributeScript("box", "title", hostile),
             "document.getElementById(\"box\").setAttribute(\"title\",\"" + escaped + "\");\n");
   EXPECT_EQ(manager().SetInnerHTMLScript("box", hostile),
@@ -205,6 +205,18 @@ TEST_F(WidgetManagerTest, ScriptWritersEscapeWhatTheyPutIntoLiterals) {
             "document.getElementById(\"box\").setAttribute(\"title\",\"plain text 42\");\n");
   EXPECT_EQ(manager().SetAttributeScript("label", "title", "x"), "");
   EXPECT_EQ(manager().SetInnerHTMLScript("label", "x"), "");
+
+  // Guards: a posted id or action with a line end left the not-found comment,
+  // and the browser ran the rest of the line as script.
+  EXPECT_EQ(Fire(hostile, hostile),
+            kHeader + "// a handler for " + escaped + "/" + escaped + " was not found.\n");
+  for (const char* lineEnd : {"\n", "\r", "\xE2\x80\xA8", "\xE2\x80\xA9"}) {
+    const std::string line =
+        Fire(std::string("x") + lineEnd + "alert(1)", "on" + std::string(lineEnd) + "y")
+            .substr(kHeader.size());
+    EXPECT_EQ(line.find_first_of("\r\n"), line.size() - 1) << line;
+    EXPECT_EQ(line.find("\xE2\x80"), std::string::npos) << line;
+  }
 }
 
 TEST_F(WidgetManagerTest, ClearingAnAttributeKeepsTheHandler) {

@@ -53,7 +53,9 @@ TEST_F(WidgetsTest, SelectDrawsOptionsInLabelOrderAndMarksTheSelectedOne) {
   EXPECT_EQ(Printed("fruit"),
             "<select id=\"fruitselect\" name=\"fruit\" onchange=\"javascript:document.forms['"
             "formcommand0'].elements['frimooption'].value=this.options[this.options."
-            "selectedIndex].value;document.forms['formcommand0'].submit();\">\n"
+            "selectedIndex].value;if(typeof frimogeometrycapture=='function')"
+            "frimogeometrycapture(document.forms['formcommand0']);"
+            "document.forms['formcommand0'].submit();\">\n"
             "<option value=\"1\">apple</option><option value=\"2\">pear</option></select>");
 
   EXPECT_EQ(select.Select("pear"), "pear");
@@ -92,6 +94,8 @@ TEST_F(WidgetsTest, TextInputSetsItsValueAndSubmitsOnChange) {
   EXPECT_EQ(element->GetAttribute("value", ""), "first");
   EXPECT_EQ(element->GetAttribute("onchange", ""),
             "javascript:document.forms['formcommand0'].elements['frimooption'].value=this.value;"
+            "if(typeof frimogeometrycapture=='function')"
+            "frimogeometrycapture(document.forms['formcommand0']);"
             "document.forms['formcommand0'].submit();");
   input.SetText("second");
   EXPECT_EQ(element->GetAttribute("value", ""), "second");

@@ -233,6 +233,12 @@ TEST_F(WorkerStack, HandlersAnswerWithTheirPagesAndNewWorkersArePushed) {
   EXPECT_EQ(Ask("/home"), "home");
   EXPECT_EQ(context->WorkerCount(), 1u);
   EXPECT_EQ(tally.deleted, 1);
+  // Guards: the map below still named the deleted worker, and the next
+  // request for its path used freed memory.
+  EXPECT_EQ(home->FindHandler("/detail"), nullptr);
+  EXPECT_NE(Ask("/detail"), "detail");
+  EXPECT_EQ(lastStatus, 404);
+  EXPECT_EQ(context->WorkerCount(), 1u);
   context.reset();
   EXPECT_EQ(tally.deleted, 2);
 }

@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/support/fake_programs.h"
 #include "framework/support/scratch_directory.h"
 #include "framework/support/thrown.h"
 #include "framework/yrxmldatabase.h"
+#include "model/yrxmldocument.h"
 
 namespace {
 
@@ -201,7 +203,8 @@ TEST_F(XMLDatabase, ReadFailuresKeepTheDocument) {
   EXPECT_EQ(missing, "missing.xml");
 
   write_file("empty.xml", "");
-  EXPECT_NE(failure_of([&] { store.DBReadFromDisk("empty.xml"); }), "");
+  EXPECT_EQ(failure_of([&] { store.DBReadFromDisk("empty.xml"); }),
+            "DTD not known or empty string length=0");
   EXPECT_EQ(store.GetValue("kolvey.port", ""), "8001");
 
   store.DBReadFromDisk("made.xml", [](const std::string& path) {
@@ -225,6 +228,99 @@ TEST_F(XMLDatabase, StringVariablesOfAProjectFile) {
   EXPECT_EQ(project.GetStringVariable("empty", "-"), "");
   EXPECT_FALSE(project.HasStringVariable("other"));
   EXPECT_EQ(project.GetStringVariable("other", "-"), "-");
+}
+
+TEST_F(XMLDatabase, TakesExactlyTheNamesThatReadBack) {
+  struct Case {
+    std::string name;
+    bool accepted;
+  } cases[] = {
+      {"a", true},           {"Title", true},        {"x1", true},
+      {"a-b_c:d", true},     {"Z9", true},           {"_a", false},
+      {":a", false},         {"1a", false},          {"-a", false},
+      {"a b", false},        {"a<b", false},         {"a=b", false},
+      {"a\"b", false},       {"a/b", false},         {"a>b", false},
+      {"title\xC2\xA0x", false}, {"\xC3\xBC", false}, {"a\x80", false},
+  };
+  YRXMLDatabase store("frimo");
+  store.SetValue("kolvey.port", "8001");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The name as an element and as an attribute.
+    for (const std::string& path : {"kolvey." + c.name + ".v", "kolvey." + c.name}) {
+      const std::string before = written(store);
+      if (!c.accepted) {
+        EXPECT_NE(failure_of([&] { store.SetValue(path, "value"); }), "");
+        EXPECT_EQ(written(store), before) << "a refused name writes nothing new";
+        continue;
+      }
+      store.SetValue(path, "value");
+      written(store);
+      YRXMLDatabase reread("");
+      reread.DBReadFromDisk("store.xml");
+      EXPECT_EQ(reread.GetValue(path, ""), "value");
+      EXPECT_EQ(reread.GetValue("kolvey.port", ""), "8001");
+    }
+  }
+}
+
+TEST_F(XMLDatabase, DamagedFilesAreRefusedAndLeftAlone) {
+  const std::string files[] = {
+      "<frimo><a x=\"1\"/></a><b y=\"2\"/></frimo>",  // a surplus close tag
+      "<frimo><a x=1><b y=\"2\"/></frimo>",            // an unquoted value
+      "<frimo><a x=\"1\"></b></frimo>",                 // a wrong close tag
+      "<frimo><a x=\"1\">",                            // no close tags
+  };
+  YRXMLDatabase store("frimo");
+  store.SetValue("kolvey.port", "8001");
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    write_file("damaged.xml", file);
+    EXPECT_EQ(failure_of([&] { store.DBReadFromDisk("damaged.xml"); }),
+              "the config is not well-formed XML - damaged.xml");
+    EXPECT_EQ(store.GetValue("kolvey.port", ""), "8001");
+    EXPECT_EQ(read_file("damaged.xml"), file);
+  }
+}
+
+// A chain of `levels` elements named a and b in turn, the attribute v last.
+std::string deep_path(size_t levels) {
+  std::string path;
+  for (size_t i = 0; i < levels; ++i) path += i % 2 ? "b." : "a.";
+  return path + "v";
+}
+
+TEST_F(XMLDatabase, PathsNestNoDeeperThanTheReaderReads) {
+  YRXMLDatabase store("frimo");
+  EXPECT_EQ(failure_of([&] { store.SetValue(deep_path(100000), "x"); }),
+            "the path nests deeper than 2000 elements");
+  EXPECT_EQ(written(store), kDeclaration + "<frimo></frimo>") << "nothing was made";
+
+  // Below the base element, 1999 levels are the deepest that read back.
+  EXPECT_NE(failure_of([&] { store.SetValue(deep_path(2000), "x"); }), "");
+  store.SetValue(deep_path(1999), "deepest");
+  written(store);
+  YRXMLDatabase reread("");
+  reread.DBReadFromDisk("store.xml");
+  EXPECT_EQ(reread.GetValue(deep_path(1999), ""), "deepest");
+}
+
+TEST_F(XMLDatabase, ElementsBuiltBelowAHandedOutOneNestWithoutBound) {
+  YRXMLDatabase store("frimo");
+  store.SetValue("kolvey.port", "8001");
+  const std::string file = written(store);
+  YRXMLElementList list;
+  store.CollectByPath("kolvey", list);
+  ASSERT_EQ(list.size(), 1u);
+  YRXMLComplexElement* element = list.front();
+  for (int i = 0; i < 100000; ++i) element = element->AppendChild(new YRXMLGenericElement("deep"));
+
+  list.clear();
+  store.CollectAllByName("deep", list);
+  EXPECT_EQ(list.size(), 100000u);
+  EXPECT_EQ(list.back(), element);
+  EXPECT_FALSE(store.DBWriteToDisk("store.xml")) << "a file that could not be read back";
+  EXPECT_EQ(read_file("store.xml"), file);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +73,27 @@ TEST(XMLDatabaseThreads, LockedOperationsFromManyThreads) {
     EXPECT_EQ(store.GetValue(element + ".round", ""), std::to_string(kRounds - 1));
     EXPECT_EQ(store.GetValue(element + ".first", ""), "0");
   }
+}
+
+TEST(XMLDatabaseThreads, WritersOfOneFileLeaveEachOthersTemporaryFilesAlone) {
+  // Each write first clears away the temporary files of writers that died;
+  // those of writers still at work must stay.
+  ScratchDirectory scratch;
+  constexpr int kWriters = 4;
+  constexpr int kRounds = 10;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kWriters; ++t) {
+    threads.emplace_back([t] {
+      YRXMLDatabase store("frimo");
+      store.SetValue("kolvey.writer", std::to_string(t));
+      for (int i = 0; i < kRounds; ++i) EXPECT_TRUE(store.DBWriteToDisk("store.xml"));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_NE(read_file("store.xml").find("writer="), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 }  // namespace

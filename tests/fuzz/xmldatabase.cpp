@@ -1,6 +1,7 @@
 // The XML store reading a file of any bytes, answering the queries its users
-// make and writing what it read; and a value of any bytes, set in a new
-// store, reading back as it was set once written and read again.
+// make and writing what it read; a value of any bytes, set in a new store,
+// reading back as it was set once written and read again; and a path of any
+// bytes either refused or reading back the same way.
 
 #include <unistd.h>
 
@@ -43,6 +44,16 @@ void query(YRXMLDatabase& store) {
   }
 }
 
+// The store's own file must read back.
+void write_and_read_back(YRXMLDatabase& store, YRXMLDatabase& reread) {
+  if (!store.DBWriteToDisk(writtenPath)) fault("cannot write " + writtenPath);
+  try {
+    reread.DBReadFromDisk(writtenPath);
+  } catch (const YRException& failure) {
+    fault(std::string("its own file is rejected: ") + failure.what());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -67,13 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   YRXMLDatabase written("frimo");
   written.SetValue("fuzz.value", input);
-  if (!written.DBWriteToDisk(writtenPath)) fault("cannot write " + writtenPath);
   YRXMLDatabase reread("");
-  try {
-    reread.DBReadFromDisk(writtenPath);
-  } catch (const YRException& failure) {
-    fault(std::string("its own file is rejected: ") + failure.what());
-  }
+  write_and_read_back(written, reread);
   if (reread.GetValue("fuzz.value", "") != input) fault("the value changed");
+
+  const std::string path = "fuzz." + input.substr(0, 64);
+  YRXMLDatabase named("frimo");
+  try {
+    named.SetValue(path, "value");
+  } catch (const YRException&) {
+    return 0;  // a name the reader would not read back
+  }
+  YRXMLDatabase renamed("");
+  write_and_read_back(named, renamed);
+  if (renamed.GetValue(path, "") != "value") fault("the name did not read back");
   return 0;
 }

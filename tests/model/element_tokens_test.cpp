@@ -4,6 +4,7 @@
 
 #include "foundation/yrexception.h"
 #include "model/yrelement.h"
+#include "model/yrhtmlelements.h"
 #include "parser/yrdtd.h"
 
 namespace {
@@ -90,6 +91,25 @@ TEST(AttributeTokens, RepeatedBareNameThrowsTwo) {
   const std::string valued = "hidden='1'";
   element.SetAttributesFromTokens(valued, NameAndValue(valued, 6).get());
   EXPECT_EQ(element.GetAttribute("hidden", ""), "1");
+}
+
+// Guards: a bare member name once threw the integer 2, which failed the page.
+TEST(AttributeTokens, BareMemberTakesTheEmptyText) {
+  YRHTML_a2 link;  // its own members href and name, and the class every HTML element has
+  for (const std::string name : {"href", "class", "href"}) {
+    SCOPED_TRACE(name);
+    const uint32_t end = static_cast<uint32_t>(name.size());
+    link.SetAttributesFromTokens(name, AttributeNode({{"AttributeName", 0, end}}).get());
+    EXPECT_EQ(link.GetAttribute(name, "absent"), "");
+  }
+  EXPECT_EQ(link.ToString(), "<a class=\"\" href=\"\"></a>");
+
+  // A bare name that is no member stays bare, and is refused once it is there.
+  const std::string source = "hidden";
+  const auto bare = AttributeNode({{"AttributeName", 0, 6}});
+  link.SetAttributesFromTokens(source, bare.get());
+  EXPECT_EQ(link.attributes["hidden"], nullptr);
+  EXPECT_THROW(link.SetAttributesFromTokens(source, bare.get()), int);
 }
 
 TEST(AttributeTokens, ErrorsCarryPositions) {

@@ -61,22 +61,39 @@ TEST_F(RegistryTest, ResponsesDeclareReplaceAndDrop) {
   EXPECT_EQ(registry.Find("A"), ab);
   EXPECT_EQ(registry.Find("B"), ab);
 
-  Tracked* old = Register("old", {{"E", 0}});
-  Tracked* de = Register("de", {{"D", 0}, {"E", 1}});
-  EXPECT_EQ(registry.Find("E"), de);
-  EXPECT_EQ(registry.Find("D"), nullptr);
+  // A context handed over under a frimoid that stands replaces the one there.
+  Register("old", {{"E", 0}});
+  Tracked* replacing = Register("replacing", {{"E", 0}});
+  EXPECT_EQ(registry.Find("E"), replacing);
   EXPECT_EQ(deleted, std::vector<std::string>{"old"});
-  (void)old;
 
   Apply(nullptr, {}, {"einzig", "E"});
   EXPECT_NE(registry.Find("einzig"), nullptr);
   EXPECT_EQ(registry.Find("E"), nullptr);
-  EXPECT_EQ(deleted, (std::vector<std::string>{"old", "de"}));
+  EXPECT_EQ(deleted, (std::vector<std::string>{"old", "replacing"}));
 
   Apply(Make("no ids"), {}, {});  // the result deletes what nobody took
   EXPECT_EQ(deleted.back(), "no ids");
   EXPECT_EQ(registry.KeyCount(), 3u);     // einzig, A, B
   EXPECT_EQ(registry.ContextCount(), 2u);
+}
+
+// Guards: a second user whose page had a frame of the same prefix was
+// registered under the first user's frame key only, never under its frimoid,
+// and took that key from the first user.
+TEST_F(RegistryTest, FrameKeysNeverMoveAnotherUsersEntry) {
+  Tracked* first = Register("first", {{"F1", 0}, {"graph0", 1}, {"graph0s", 1}});
+  Tracked* second = Register("second", {{"F2", 0}, {"graph0", 1}, {"graph0s", 1}, {"graph1", 1}});
+  EXPECT_EQ(registry.Find("F1"), first);
+  EXPECT_EQ(registry.Find("F2"), second);
+  EXPECT_EQ(registry.Find("graph0"), first);
+  EXPECT_EQ(registry.Find("graph0s"), first);
+  EXPECT_EQ(registry.Find("graph1"), second);  // a free frame key is taken
+  EXPECT_TRUE(deleted.empty());
+
+  Apply(nullptr, {}, {"F1", "graph0", "graph0s"});
+  EXPECT_EQ(deleted, std::vector<std::string>{"first"});
+  EXPECT_EQ(registry.Find("F2"), second);
 }
 
 // Guards: a context replaced under one key was deleted while another key still named it.
@@ -114,19 +131,80 @@ TEST_F(RegistryTest, UnknownOrMissingFrimoidGivesTheDefault) {
 TEST_F(RegistryTest, SweepDropsIdleContextsButNeverTheDefault) {
   registry.EnsureDefault([&] { return Make("default"); });
   registry.Find("einzig")->SetTimeOut(1);
-  Register("idle", {{"I", 0}})->SetTimeOut(1);
-  Register("busy", {{"J", 0}})->SetTimeOut(1);
+  auto briefly = [&](const std::string& label) {
+    Tracked* context = Make(label);
+    context->SetTimeOut(1);
+    return context;
+  };
+  Apply(briefly("idle"), {{"I", 0}, {"I2", 1}}, {});
+  Apply(briefly("busy"), {{"J", 0}}, {});
   Register("fresh", {{"K", 0}});
   bool known = false;
   YRHTMLStartKontextN* busy = registry.Acquire("J", known);
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   registry.Sweep();
   EXPECT_EQ(deleted, std::vector<std::string>{"idle"});
+  EXPECT_EQ(registry.Find("I2"), nullptr);
   registry.Release(busy);
   registry.Sweep();
   EXPECT_EQ(deleted, (std::vector<std::string>{"idle", "busy"}));
   EXPECT_NE(registry.Find("einzig"), nullptr);
   EXPECT_NE(registry.Find("K"), nullptr);
+}
+
+class RegistryLimit : public ::testing::Test {
+ protected:
+  RegistryLimit() {
+    registry.EnsureDefault([&] { return new Tracked(&application, deleted, "default"); });
+  }
+  void Add(const std::string& key) {
+    YRWorkerResult result;
+    result.context = new Tracked(&application, deleted, key);
+    result.ids = {{key, 0}};
+    registry.Apply(result);
+  }
+  YRHTMLStartKontextN* Use(const std::string& key) {
+    bool known = false;
+    return registry.Acquire(key, known);
+  }
+
+  YRFrimoApplication application{nullptr, nullptr, YRContextFactory(), nullptr};
+  std::vector<std::string> deleted;
+  YRContextRegistry registry{3};
+};
+
+// At the limit a new context makes the one idle longest go, never one with a
+// request in progress; a request makes a context the most recently used.
+TEST_F(RegistryLimit, TheContextIdleLongestGivesWay) {
+  for (const char* key : {"A", "B", "C"}) Add(key);
+  registry.Release(Use("A"));  // B is now idle longest
+  YRHTMLStartKontextN* busy = Use("B");
+
+  Add("D");
+  EXPECT_EQ(deleted, std::vector<std::string>{"C"});
+  bool known = true;
+  EXPECT_EQ(registry.Acquire("C", known), registry.Find("einzig"));  // gone as if expired
+  EXPECT_FALSE(known);
+  registry.Release(registry.Find("einzig"));
+  Add("E");
+  EXPECT_EQ(deleted, (std::vector<std::string>{"C", "A"}));
+  EXPECT_EQ(registry.ContextCount(), 4u);  // the default and three user contexts
+
+  registry.Release(busy);
+  Add("F");
+  EXPECT_EQ(deleted, (std::vector<std::string>{"C", "A", "D"}));
+  EXPECT_NE(registry.Find("B"), nullptr);
+}
+
+TEST_F(RegistryLimit, ANewContextIsNotKeptWhileNoneMayGo) {
+  for (const char* key : {"A", "B", "C"}) Add(key);
+  std::vector<YRHTMLStartKontextN*> busy;
+  for (const char* key : {"A", "B", "C"}) busy.push_back(Use(key));
+  Add("D");
+  EXPECT_EQ(deleted, std::vector<std::string>{"D"});
+  EXPECT_EQ(registry.Find("D"), nullptr);
+  for (YRHTMLStartKontextN* context : busy) registry.Release(context);
+  EXPECT_EQ(registry.ContextCount(), 4u);
 }
 
 }  // namespace

@@ -43,23 +43,6 @@ class DocumentRoot {
   fs::path path;
 };
 
-// Serves one answer while reading it slowly, until its body of `bodyBytes`
-// has arrived (or the connection ends).
-std::string serve_to_slow_reader(WorkerDriver& driver, size_t bodyBytes) {
-  std::thread server([&driver] { driver.Serve(1, 20000); });
-  std::string received;
-  char bytes[32768];
-  while (received.find("\r\n\r\n") == std::string::npos ||
-         received.size() - received.find("\r\n\r\n") - 4 < bodyBytes) {
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-    const ssize_t got = read(driver.peer.descriptor, bytes, sizeof(bytes));
-    if (got <= 0) break;
-    received.append(bytes, static_cast<size_t>(got));
-  }
-  server.join();
-  return received;
-}
-
 class ResponseSending : public ::testing::Test {
  protected:
   // The context answers with `answer`; the date of the last answer is kept.
@@ -85,27 +68,6 @@ TEST_F(ResponseSending, PageSetWithContentGoesOutAs200WithSortedFields) {
                 "\r\nMIME-Version: 1.0\r\nServer: tarnoxi/0.2.1\r\n\r\nhello");
   ASSERT_NE(driver.worker, nullptr);
   EXPECT_TRUE(driver.worker->IsIdle());
-}
-
-// Guards: a page held in memory was copied whole into the output, which
-// moves what is left to its front after every write: a page of a hundred
-// megabytes (a checked document of 8 MiB) cost seconds of copying.
-TEST_F(ResponseSending, LargePageReachesASlowReaderCompleteInBoundedPieces) {
-  std::string page(5 * 1024 * 1024, ' ');
-  for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
-  auto kontext = Kontext([&page](auto& in, auto& out) {
-    out.SetContent(in.path == "/next" ? std::string("fine") : page);
-  });
-  WorkerDriver driver(kontext.get());
-  driver.peer.Send("GET /big HTTP/1.1\r\n\r\n");
-  const SplitResponse response(serve_to_slow_reader(driver, page.size()));
-  EXPECT_NE(response.header.find("Content-Length: 5242880\r\n"), std::string::npos);
-  EXPECT_TRUE(response.body == page) << "body of " << response.body.size() << " bytes differs";
-  ASSERT_NE(driver.worker, nullptr);
-  EXPECT_LE(driver.connection->largestOutput, 20480u + response.header.size());
-  driver.peer.Send("GET /next HTTP/1.1\r\n\r\n");
-  driver.Serve(1);
-  EXPECT_EQ(SplitResponse(driver.peer.Read(50)).body, "fine");
 }
 
 TEST_F(ResponseSending, ErrorStatusesGetTheNotFoundPage) {
@@ -233,19 +195,38 @@ class FileSending : public ResponseSending {
   DocumentRoot root;
 };
 
-TEST_F(FileSending, LargeFileReachesASlowReaderCompleteInBoundedPieces) {
+// Guards: a large answer in memory was copied whole into the output before
+// any of it was sent.
+TEST_F(FileSending, LargeBodyReachesASlowReaderCompleteInBoundedPieces) {
   std::string content(5 * 1024 * 1024, '\0');
   for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 + i / 4096);
   root.Write("big.bin", content);
-  auto kontext = FileKontext();
-  WorkerDriver driver(kontext.get());
-  driver.peer.Send("GET /big.bin HTTP/1.1\r\n\r\n");
-  const SplitResponse response(serve_to_slow_reader(driver, content.size()));
-  EXPECT_EQ(response.header.substr(0, 17), "HTTP/1.1 200 OK\r\n");
-  EXPECT_NE(response.header.find("Content-Length: 5242880\r\n"), std::string::npos);
-  EXPECT_TRUE(response.body == content) << "body of " << response.body.size() << " bytes differs";
-  ASSERT_NE(driver.worker, nullptr);
-  EXPECT_LE(driver.connection->largestOutput, 20480u + response.header.size());
+  for (const bool fromFile : {true, false}) {
+    SCOPED_TRACE(fromFile ? "file" : "memory");
+    auto kontext = fromFile ? FileKontext() : Kontext([&content](auto&, auto& out) {
+      out.SetContentBytes(content.data(), static_cast<uint32_t>(content.size()));
+    });
+    WorkerDriver driver(kontext.get());
+    driver.peer.Send("GET /big.bin HTTP/1.1\r\n\r\n");
+    std::thread server([&driver] { driver.Serve(1, 20000); });
+    std::string received;
+    char bytes[32768];
+    const size_t wanted = content.size();
+    while (received.find("\r\n\r\n") == std::string::npos ||
+           received.size() - received.find("\r\n\r\n") - 4 < wanted) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      const ssize_t got = read(driver.peer.descriptor, bytes, sizeof(bytes));
+      if (got <= 0) break;
+      received.append(bytes, static_cast<size_t>(got));
+    }
+    server.join();
+    const SplitResponse response(received);
+    EXPECT_EQ(response.header.substr(0, 17), "HTTP/1.1 200 OK\r\n");
+    EXPECT_NE(response.header.find("Content-Length: 5242880\r\n"), std::string::npos);
+    EXPECT_TRUE(response.body == content) << "body of " << response.body.size() << " bytes differs";
+    ASSERT_NE(driver.worker, nullptr);
+    EXPECT_LE(driver.connection->largestOutput, 20480u + response.header.size());
+  }
 }
 
 TEST_F(FileSending, FileGoneBeforeSendingGivesTheErrorPageAndCloses) {

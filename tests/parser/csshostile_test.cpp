@@ -37,18 +37,23 @@ TEST(HostileCSS, UnterminatedCommentsAreSearchedOnce) {
 TEST(HostileCSS, LargeSheetsOfEveryShape) {
   const size_t kSixteenMiB = 16u << 20;
   const std::string huge(kSixteenMiB, 'x');
-  const std::string cases[] = {
-      "/*" + huge + "*/a{}",
-      huge + "{}",
-      "a{content:'" + huge + "'}",
-      "a{b:" + std::string(kSixteenMiB, ' ') + "c}",
+  const struct {
+    std::string text;
+    std::string printed;
+  } cases[] = {
+      {"/*" + huge + "*/a{}", "/*" + huge + "*/\na {\n}\n\n"},
+      {huge + "{}", huge + " {\n}\n\n"},
+      {"a{content:'" + huge + "'}", "a {\n  content:'" + huge + "';\n}\n\n"},
+      {"a{b:" + std::string(kSixteenMiB, ' ') + "c}", "a {\n  b:c;\n}\n\n"},
   };
-  for (const std::string& text : cases) {
-    SCOPED_TRACE(text.substr(0, 12));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 12));
     CSSParse css;
-    const Outcome outcome = parse_within_bound(css, text);
+    const Outcome outcome = parse_within_bound(css, c.text);
     ASSERT_TRUE(outcome.parsed) << outcome.message;
-    EXPECT_GT(printed(*outcome.document).size(), 4u);
+    const std::string shown = printed(*outcome.document);
+    // Compared whole, but not printed whole when they differ.
+    EXPECT_TRUE(shown == c.printed) << shown.size() << " bytes, beginning " << shown.substr(0, 40);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/yrexception.h"
 #include "parser/support/hostile_parse.h"
 #include "parser/support/html_parse.h"
+#include "parser/support/xml_parse.h"
 
 namespace {
 
@@ -68,16 +69,37 @@ TEST(HostileHTML, TagWithTwoHundredThousandAttributesStaysLinear) {
 
 TEST(HostileHTML, LargeContentOfEveryReader) {
   const size_t kSixteenMiB = 16u << 20;
-  const std::string cases[] = {
-      "<script>" + std::string(kSixteenMiB, '<') + "</script>",
-      "<p>" + std::string(kSixteenMiB, 'x') + "</p>",
-      "<pre>" + std::string(kSixteenMiB, ' ') + "</pre>",
+  struct Case {
+    std::string tag;
+    std::string content;
+    std::string holder;  // the one child that keeps the content
+  } cases[] = {
+      {"script", std::string(kSixteenMiB, '<'), "JavaScript"},
+      {"p", std::string(kSixteenMiB, 'x'), "texti"},
+      {"pre", std::string(kSixteenMiB, ' '), "texti"},
   };
-  for (const std::string& text : cases) {
-    SCOPED_TRACE(text.substr(0, 12));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const std::string text = "<" + c.tag + ">" + c.content + "</" + c.tag + ">";
     TimedParse parse(text);
     ASSERT_EQ(parse.failure, "");
-    EXPECT_EQ(parse.page->children.size(), 2u);  // the doctype and the element
+    // The tree: the element with its tag end, one leaf of content and its end tag.
+    const YRDTDElementStruct* root = parse.html.parser.root;
+    ASSERT_EQ(root->children.size(), 1u);
+    const YRDTDElementStruct* element = root->children[0];
+    ASSERT_EQ(element->children.size(), 3u);
+    const YRDTDElementStruct* content = element->children[1];
+    EXPECT_EQ(content->posstart, c.tag.size() + 2);
+    EXPECT_EQ(content->posend, c.tag.size() + 2 + kSixteenMiB);
+    EXPECT_EQ(element->children[2]->openclose, -1);
+    EXPECT_EQ(root->current, text.size());
+    // The page: the doctype and the element, which keeps every byte.
+    ASSERT_EQ(parse.page->children.size(), 2u);
+    YRXMLComplexElement* built = parse.page->children[1];
+    EXPECT_EQ(built->Name(), c.tag);
+    ASSERT_EQ(built->children.size(), 1u);
+    EXPECT_EQ(built->children[0]->Name(), c.holder);
+    EXPECT_TRUE(printed(*built->children[0]) == c.content);
   }
 }
 

@@ -5,8 +5,10 @@
 
 #include "foundation/yrexception.h"
 #include "model/yrhtmlelements.h"
+#include "parser/yrhtmltagtable.h"
 #include "parser/support/css_parse.h"
 #include "parser/support/html_parse.h"
+#include "parser/support/reoutput.h"
 #include "parser/support/xml_parse.h"
 
 namespace {
@@ -117,6 +119,25 @@ TEST(HTMLDocument, RepairsLeaveWarnings) {
   EXPECT_FALSE(html.parser.IsWellFormed());
 }
 
+// Decided: the close-tag rule ends the open p before it meets the stray end
+// tag of the void br, so the line break follows the p instead of standing in it.
+TEST(HTMLDocument, AStrayLineBreakEndTagClosesTheOpenParagraphFirst) {
+  HTMLParse html;
+  auto page = html.Parse("<div><p>a</br>b</div>");
+  EXPECT_EQ(printed(*page), "<!DOCTYPE html>\n<div>\n<p>a</p><br />\nb</div>");
+  const YRDTDElementStruct* div = html.parser.root->children[0];
+  ASSERT_EQ(kinds_of(div), (std::vector<std::string>{"TagClose", "Element", "Element", "T",
+                                                     "Element"}));
+  const YRDTDElementStruct* p = div->children[1];
+  EXPECT_EQ(p->WarningText(),
+            "trying repair allowed open tag p <a href=\"#aroundline1\">around line 1</a> vs /br "
+            "<a href=\"#aroundline1\">around line 1</a>\n");
+  EXPECT_EQ(div->children[2]->openclose, 0);
+  EXPECT_EQ(div->WarningText(),
+            "WARNING: found forbidden closing tag /br <a href=\"#aroundline1\">around line "
+            "1</a>\n");
+}
+
 TEST(HTMLDocument, FatalErrorsNameTheLineAndHoldThePosition) {
   const std::string thirdLine = "<p>\nline two\n";
   struct Case {
@@ -157,11 +178,52 @@ TEST(HTMLDocument, FatalErrorsNameTheLineAndHoldThePosition) {
   EXPECT_EQ(html_parse_failure("<!DOCTYPE html>\n<!DOCTYPE html -->").message, "");
 }
 
+// The member attributes of the tag's class: those of every HTML element and
+// its own, which its map reaches through proxies.
+// The member attributes of the element's class. They answer by name without
+// entries of their own until one of them is removed; then the others enter
+// the attribute map, each through a proxy.
+std::vector<std::string> member_names(YRXMLComplexElement& element) {
+  std::vector<std::string> names = {"class"};
+  element.RemoveAttribute("class");
+  for (const auto& [name, attribute] : element.attributes) {
+    if (dynamic_cast<YRXMLComplexAttributeProxy2*>(attribute) != nullptr) names.push_back(name);
+  }
+  return names;
+}
+
+// Guards: a bare member once failed the whole page with "an unknown exception
+// was caught.".
+TEST(HTMLDocument, EveryMemberWrittenBareIsTheEmptyText) {
+  YRDTDElement_ElementHTML kind;
+  size_t checked = 0;
+  for (const auto& [tag, factory] : kind.tagFactories) {
+    std::unique_ptr<YRXMLComplexElement> element(factory(tag));
+    const std::string end = element->isVoid ? "" : "</" + tag + ">";
+    for (const std::string& name : member_names(*element)) {
+      const std::string text = "<" + tag + " " + name + ">" + end;
+      SCOPED_TRACE(text);
+      HTMLParse html;
+      std::unique_ptr<YRXMLComplexElement> page;
+      ASSERT_NO_THROW(page = html.Parse(text)) << html.output;
+      const std::string emptyValue = "<" + tag + " " + name + "=\"\">" + end;
+      EXPECT_EQ(printed(*page), printed(*HTMLParse().Parse(emptyValue)));
+      const ReOutputResult out = reoutput(html.parser, text);
+      EXPECT_FALSE(out.flagged);
+      EXPECT_EQ(out.list, "");
+      ++checked;
+    }
+  }
+  // Three on every tag, and the 19 of the a, div, form, iframe, img, link,
+  // option, script and style classes.
+  EXPECT_EQ(checked, 115u * 3 + 19);
+}
+
 TEST(HTMLDocument, AFailedBuildNamesEveryEnclosingElement) {
-  // A bare attribute that the a element already has is refused.
+  // A repeated bare attribute is refused.
   HTMLParse html;
   try {
-    html.Parse("<div><p><a href>x</a></p></div>");
+    html.Parse("<div><p><a x x>x</a></p></div>");
     ADD_FAILURE() << "no exception";
   } catch (YRException1I& failure) {
     EXPECT_EQ(failure.what(), std::string("an unknown exception was caught."));

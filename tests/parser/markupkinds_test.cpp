@@ -167,6 +167,24 @@ TEST(MarkupKinds, NoNodeEndsBeforeItStarts) {
   }
 }
 
+TEST(MarkupKinds, HasLetterTakesOnlyAsciiLetters) {
+  const struct {
+    std::string text;
+    bool letter;
+  } cases[] = {
+      {"", false},
+      {"0123456789 :-_<>=\"'\t\r\n", false},
+      {"\xc3\xa9\xff\x80", false},  // bytes of other scripts are no letters
+      {std::string("\0z", 2), true},
+      {"42px", true},
+      {"Z", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(has_letter(c.text), c.letter);
+  }
+}
+
 // Guards: the scan for a byte set passes over whole 16-byte blocks; a member
 // at a block's edge, in the last short piece or before the start must not be
 // missed or found.

@@ -71,6 +71,44 @@ TEST(HTMLReOutput, ScriptTextIsOneSpan) {
             std::string::npos);
 }
 
+// The one problem message of a re-output, or "" without one.
+std::string only_problem(const ReOutputResult& out) {
+  EXPECT_LE(out.problems.size(), 1u);
+  return out.problems.empty() ? "" : out.problems.begin()->second;
+}
+
+// Guards: a quoted value with blanks was once split at its blanks in a style
+// attribute, and rejected, while a style sheet took it as one word.
+TEST(HTMLReOutput, StyleAttributesJudgeQuotedValuesAsStyleSheetsDo) {
+  const struct {
+    std::string declaration;
+    bool accepted;
+  } cases[] = {
+      {"font-family:'A B'", true},
+      {"font-family:\"Times New Roman\", serif", true},
+      {"background-image:url('a b.png')", true},
+      {"background:url('a b.png')", false},  // a property left for later
+      {"width:'1 px'", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.declaration);
+    const std::string quote = c.declaration.find('"') == std::string::npos ? "\"" : "'";
+    const ReOutputResult attribute = html_reoutput("<html><body>\n<p style=" + quote +
+                                                   c.declaration + quote + ">x</p>\n</body></html>");
+    const ReOutputResult sheet = check_document("p{" + c.declaration + "}", "CSSdocument",
+                                                "DocumentCSS");
+    EXPECT_EQ(only_problem(attribute), only_problem(sheet));
+    EXPECT_EQ(only_problem(attribute).empty(), c.accepted);
+    // The bytes shown are the document's own.
+    const size_t colon = c.declaration.find(':');
+    const std::string value = c.declaration.substr(colon + 1);
+    EXPECT_NE(attribute.code.find(c.accepted ? span("frimoAttributeValueStyle", value)
+                                             : c.declaration + "</span>"),
+              std::string::npos)
+        << attribute.code;
+  }
+}
+
 // Guards: a checked page must not get its own elements, attributes or script
 // into the checker's page through its text, attribute values, comments, close
 // tags, style attributes or style sheets, nor through the warnings that quote it.

@@ -12,17 +12,23 @@
 #include <stdexcept>
 #include <thread>
 
-RawHttpConnection::RawHttpConnection(uint16_t port) {
-  _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+int connect_loopback(uint16_t port, int receiveBuffer) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && receiveBuffer != 0) {
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (_fd < 0 || connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    Close();
+  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (fd >= 0) close(fd);
     throw std::runtime_error("cannot connect");
   }
+  return fd;
 }
+
+RawHttpConnection::RawHttpConnection(uint16_t port) : _fd(connect_loopback(port)) {}
 
 RawHttpConnection::~RawHttpConnection() { Close(); }
 

@@ -41,6 +41,10 @@ class RawHttpConnection {
   std::string _pending;
 };
 
+/// A socket connected to 127.0.0.1 at the port, with the receive buffer
+/// made that small when it is not 0; throws std::runtime_error when it cannot.
+int connect_loopback(uint16_t port, int receiveBuffer = 0);
+
 /// Waits, in short steps, until the condition holds; false when it did not
 /// within the limit.
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit);
