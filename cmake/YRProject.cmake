@@ -89,20 +89,32 @@ function(yr_add_tests folder)
   foreach(borrowed IN LISTS YR_TEST_BORROWS_${folder})
     list(APPEND helper_sources ${CMAKE_SOURCE_DIR}/tests/${borrowed})
   endforeach()
+  # The folder's helpers are compiled once into a library that every test
+  # program of the folder links, not once per program: a build of every test
+  # then needs a fraction of the disk and the time.
+  set(support ${folder}_test_support)
+  if(helper_sources)
+    add_library(${support} STATIC ${helper_sources})
+    set(scope PUBLIC)
+  else()
+    add_library(${support} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${support} ${scope} ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${support} ${scope} GTest::gtest)
+  foreach(subsystem IN LISTS YR_SUBSYSTEMS)
+    if(TARGET yr${subsystem})
+      target_link_libraries(${support} ${scope} yr${subsystem})
+    endif()
+  endforeach()
+  target_compile_definitions(${support} ${scope}
+    YR_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/${folder}"
+    YR_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   foreach(source IN LISTS test_sources)
     get_filename_component(name ${source} NAME_WE)
     set(target ${folder}_${name})
-    add_executable(${target} ${source} ${helper_sources})
-    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
-    foreach(subsystem IN LISTS YR_SUBSYSTEMS)
-      if(TARGET yr${subsystem})
-        target_link_libraries(${target} PRIVATE yr${subsystem})
-      endif()
-    endforeach()
-    target_compile_definitions(${target} PRIVATE
-      YR_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/${folder}"
-      YR_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    add_executable(${target} ${source})
+    target_link_libraries(${target} PRIVATE ${support} GTest::gtest_main)
     # One label per test: a label list would not survive test discovery.
     # "-L threads" matches "<folder>-threads", "-L <folder>" matches both.
     set(label ${folder})
