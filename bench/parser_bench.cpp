@@ -1,20 +1,30 @@
-// Parses generated XML documents, style sheets and HTML pages of 1, 2, 4 and
-// 8 MiB through the front door (tree and result objects) and prints the CPU
-// seconds, MB/s and peak memory of each; the rate should stay about the same
-// as the size doubles. Each parse runs in a child process of its own, so that
-// its peak is its own. Not a test. Run:
+// Parses generated XML documents and style sheets of 1 to 8 MiB, and HTML
+// pages of 1 to 16 MiB, through the front door (tree and result objects) and
+// prints the CPU seconds, MB/s and peak memory of each; the rate should stay
+// about the same as the size doubles. Beside the site-like page, three
+// shapes of one tag repeated, each the densest of its kind in elements per
+// byte: an empty element, list items left open in lists, paragraphs left
+// open. Each parse runs in a child process of its own, so that its peak is
+// its own. Not a test. Run:
 //   cmake --build build/normal --target yrbench_parser && ./build/normal/bench/yrbench_parser
+// A first argument limits the run to the kinds whose title contains it
+// ("HTML", "<p>x"), a second to sizes up to that many MiB. With the words
+// "write page" and a size in MiB it writes that site-like page to standard
+// output instead (of about that size; a fraction is allowed), for other
+// programs to be measured on.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
 
 #include "model/yrelement.h"
+#include "parser/support/site_page.h"
 #include "parser/yrcssgrammar.h"
 #include "parser/yrdtdparser.h"
 #include "parser/yrstandardgrammars.h"
@@ -51,30 +61,18 @@ std::string generated_style_sheet(size_t size) {
   return text;
 }
 
-// A page as sites write them: a head with style and script, then sections of
-// paragraphs, lists with omitted end tags, tables, links, images and forms.
-std::string generated_page(size_t size) {
-  std::string text =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>Generated page</title>\n<link rel=\"stylesheet\" href=\"/site.css\">\n"
-      "<style>\n/* page */ body { margin: 0; font: 14px/1.4 Arial, sans-serif; }\n"
-      "@media print { nav { display: none; } }\n</style>\n"
-      "<script>function go(a, b) { return a < b ? \"<b>\" + a + \"</b>\" : b; }</script>\n"
-      "</head>\n<body>\n";
-  for (size_t item = 0; text.size() < size; ++item) {
-    const std::string n = std::to_string(item);
-    text += "<div class=\"section\" id=\"s" + n + "\">\n<h2>Section " + n + "</h2>\n";
-    text += "<!-- section " + n + " -->\n";
-    text += "<p>Some words of running text, with <a href=\"/p/" + n +
-            "\">a link</a> and <em>emphasis</em>, as paragraphs have.\n";
-    text += "<p style=\"color: #333; margin-top: 4px\">A second paragraph<br>on two lines.\n";
-    text += "<ul>\n<li>first item\n<li>second item\n<li><img src=\"/i/" + n +
-            ".png\" alt=\"picture\">\n</ul>\n";
-    text += "<table>\n<tr><th>Name<th>Value</tr>\n<tr><td>width<td>" + n + "</tr>\n</table>\n";
-    text += "<form action=\"/f\"><input name=\"q\" value=\"" + n + "\"></form>\n</div>\n";
-  }
-  return text + "</body>\n</html>\n";
+// The piece repeated up to the size after the opening, inside a page's frame.
+std::string repeated(const std::string& opening, const std::string& piece, size_t size) {
+  std::string text = "<!DOCTYPE html>\n<html><head><title>shape</title></head><body>\n" + opening;
+  text.reserve(size + 64);
+  while (text.size() < size) text += piece;
+  text += "</body></html>\n";  // in place: a copy would count in the peak
+  return text;
 }
+
+std::string empty_elements(size_t size) { return repeated("", "<a/>", size); }
+std::string open_list_items(size_t size) { return repeated("<ul>", "<li>x", size); }
+std::string open_paragraphs(size_t size) { return repeated("", "<p>x", size); }
 
 struct Kind {
   const char* title;
@@ -82,6 +80,7 @@ struct Kind {
   void (*fillSet)(YRDTDSet&);
   const char* key;
   const char* rootKind;
+  size_t largestMebibytes;
 };
 
 // Parses one text of the kind in this process and prints its row.
@@ -104,20 +103,33 @@ void measure(const Kind& kind, size_t mebibytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   const Kind kinds[] = {
       {"XML documents", generated_document,
-       [](YRDTDSet& set) { set.Add("XMLdocument", new YRDTD_XML()); }, "XMLdocument", "Document"},
+       [](YRDTDSet& set) { set.Add("XMLdocument", new YRDTD_XML()); }, "XMLdocument", "Document",
+       8},
       {"style sheets", generated_style_sheet,
        [](YRDTDSet& set) { set.Add("CSSdocument", new YRDTD_CSS()); }, "CSSdocument",
-       "DocumentCSS"},
-      {"HTML pages", generated_page, add_standard_grammars, "HTMLdocument", "Document"},
+       "DocumentCSS", 8},
+      {"HTML pages", site_like_page, add_standard_grammars, "HTMLdocument", "Document", 16},
+      {"HTML shape <a/>", empty_elements, add_standard_grammars, "HTMLdocument", "Document", 16},
+      {"HTML shape <ul> <li>x", open_list_items, add_standard_grammars, "HTMLdocument", "Document",
+       16},
+      {"HTML shape <p>x", open_paragraphs, add_standard_grammars, "HTMLdocument", "Document", 16},
   };
+  if (argc == 4 && std::string(argv[1]) == "write" && std::string(argv[2]) == "page") {
+    const std::string page = site_like_page(static_cast<size_t>(std::stod(argv[3]) * (1 << 20)));
+    std::fwrite(page.data(), 1, page.size(), stdout);
+    return 0;
+  }
+  const std::string only = argc > 1 ? argv[1] : "";
+  const size_t largest = argc > 2 ? std::stoul(argv[2]) : 16;
   for (const Kind& kind : kinds) {
+    if (std::string(kind.title).find(only) == std::string::npos) continue;
     std::printf("%s\n%8s %10s %10s %10s %12s\n", kind.title, "MiB", "CPU s", "MB/s",
                 "peak MiB", "bytes/byte");
     std::fflush(stdout);
-    for (const size_t mebibytes : {1u, 2u, 4u, 8u}) {
+    for (size_t mebibytes = 1; mebibytes <= std::min(kind.largestMebibytes, largest); mebibytes *= 2) {
       const pid_t child = fork();
       if (child == 0) {
         measure(kind, mebibytes);

@@ -8,6 +8,7 @@
 #include "checker/yrcheckerfetch.h"
 #include "checker/yrcheckerlimits.h"
 #include "checker/yrcheckturns.h"
+#include "foundation/yrmemoryreuse.h"
 #include "framework/yrstartkontext.h"
 #include "model/yrhtmlpage.h"
 #include "parser/yrparsemessages.h"
@@ -78,6 +79,12 @@ void answer_uploaded_document(YRHTMLoutHeader& out, const std::string& lastSourc
   out.SetContent(lastSource);
 }
 
+// What a check and the one before it built and no longer need goes back when
+// the command ends, whichever way it ends.
+struct FreedMemoryGivenBack {
+  ~FreedMemoryGivenBack() { give_back_freed_memory(); }
+};
+
 }  // namespace
 
 void run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
@@ -87,6 +94,7 @@ void run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
     answer_uploaded_document(out, lastSource);
     return;
   }
+  const FreedMemoryGivenBack givenBack;
   YRXMLComplexElement* body = page.CurrentPage() != nullptr ? page.CurrentPage()->Body() : nullptr;
   YRCheckInput input;
   if (command == "loadurl") {

@@ -10,6 +10,7 @@
 #include "checker/yrcheckerresult.h"
 #include "checker/yrfailuredisplay.h"
 #include "foundation/yrexception.h"
+#include "foundation/yrmemoryreuse.h"
 #include "foundation/yrstring.h"
 #include "model/yrhtmlelements.h"
 #include "parser/yrdtdparser.h"
@@ -35,17 +36,23 @@ void append_failure(YRXMLComplexElement& block, const YRCheckInput& input,
   block.AddChild(new YRHTML_text2(written));
 }
 
-void parse_and_show(YRXMLComplexElement& body, YRXMLComplexElement& block,
-                    const YRCheckInput& input, YRDTDSet& grammars, YRDTDParser& parser,
-                    YRDTDReOutput& writer, std::ostringstream& errorList) {
-  const bool html = is_html_document(input.content);
+// The parse tree, the check's largest part, goes once the writer has all it needs.
+bool parse_and_write(const YRCheckInput& input, YRDTDSet& grammars, YRDTDReOutput& writer) {
+  YRDTDParser parser;
   // Only the parse tree is wanted; the page or style sheet it builds is not.
-  std::unique_ptr<YRXMLComplexElement> built(
-      html ? parser.Parse(input.content, grammars, "HTMLdocument", "Document", 0)
-           : parser.Parse(input.content, grammars, "CSSdocument", "DocumentCSS", 0));
-  built.reset();
+  if (is_html_document(input.content)) {
+    parser.ParseWithoutResult(input.content, grammars, "HTMLdocument", "Document");
+  } else {
+    parser.ParseWithoutResult(input.content, grammars, "CSSdocument", "DocumentCSS");
+  }
+  return parser.ReOutput(input.content, writer);
+}
 
-  const bool problemsFound = parser.ReOutput(input.content, writer);
+void parse_and_show(YRXMLComplexElement& body, YRXMLComplexElement& block,
+                    const YRCheckInput& input, YRDTDSet& grammars, YRDTDReOutput& writer,
+                    std::ostringstream& errorList) {
+  const bool problemsFound = parse_and_write(input, grammars, writer);
+  give_back_freed_memory();  // the tree's, before the lines take as much again
   std::string result;
   if (!problemsFound && writer.problems.empty()) {
     std::cout << "the url: " << std::endl << std::endl;
@@ -69,7 +76,6 @@ void run_check(YRXMLComplexElement& body, YRXMLComplexElement& block, const YRCh
   // The tree names the set's kinds: the set is made first and goes last.
   YRDTDSet grammars;
   add_checker_grammars(grammars);
-  YRDTDParser parser;
   std::ostringstream code;
   std::ostringstream errorList;
   // A stream that cannot grow would drop the rest of the text silently.
@@ -78,7 +84,7 @@ void run_check(YRXMLComplexElement& body, YRXMLComplexElement& block, const YRCh
   YRDTDReOutput writer(&code, &errorList, 0);
   try {
     try {
-      parse_and_show(body, block, input, grammars, parser, writer, errorList);
+      parse_and_show(body, block, input, grammars, writer, errorList);
     } catch (YRException1I& failure) {
       replace_result_line(body, parse_failure_text(input.address));
       append_parse_failure(block, input.exchangeLog, input.content, failure.what(),

@@ -77,7 +77,8 @@ set(YR_TEST_BORROWS_checker
     framework/support/form_page.cpp framework/support/raw_http.cpp
     framework/support/scratch_directory.cpp framework/support/test_server.cpp
     framework/support/text_search.cpp
-    net/support/fakehttpserver.cpp net/support/tlscertificate.cpp)
+    net/support/fakehttpserver.cpp net/support/tlscertificate.cpp
+    parser/support/site_page.cpp)
 
 # Every tests/<folder>/*_test.cpp becomes its own test program, so a broken
 # test file never hides the others. Files ending in _threads_test.cpp exercise

@@ -20,3 +20,9 @@ void keep_freed_memory_for_reuse() {
   mallopt(M_TRIM_THRESHOLD, kKeptBytes);
 #endif
 }
+
+void give_back_freed_memory() {
+#ifdef __GLIBC__
+  if (mallinfo2().fordblks > static_cast<size_t>(kKeptBytes)) malloc_trim(kKeptBytes);
+#endif
+}

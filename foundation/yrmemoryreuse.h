@@ -8,3 +8,9 @@
 /// zeroed and faulted in again by the next check, which on a virtual machine
 /// costs more than the parse itself. Call once at program start.
 void keep_freed_memory_for_reuse();
+
+/// Hands freed memory back to the kernel when more than that bound lies
+/// freed anywhere in the heap: the bound above holds only for the heap's
+/// top, and a check of a large document frees hundreds of MB in the middle
+/// of it. Call after such work is done.
+void give_back_freed_memory();

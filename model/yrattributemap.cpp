@@ -5,7 +5,11 @@ YRAttributeMap::Tree& YRAttributeMap::EmptyTree() {
   return empty;
 }
 
+YRAttributeMap::Record& YRAttributeMap::Made() {
+  if (!_record) _record = std::make_unique<Record>();
+  return *_record;
+}
+
 YRXMLComplexAttribute2*& YRAttributeMap::operator[](const std::string& name) {
-  if (!_entries) _entries = std::make_unique<Tree>();
-  return (*_entries)[name];
+  return Made().entries[name];
 }

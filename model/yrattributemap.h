@@ -1,16 +1,27 @@
 #pragma once
-// The attribute objects of an element by name, in byte order of the names.
-// A parsed page has an element for every word, nearly all without
-// attributes: the tree is made only when the first name is entered, so an
-// empty map costs one pointer, while a tag with very many attributes still
-// costs a logarithmic step per name.
+// The attribute objects of an element by name, in byte order of the names,
+// and the few other things that some elements have: an error text, an
+// observer, and the members that a subclass makes on first use. A parsed
+// page has an element for every word, nearly all without any of these: the
+// record is made only when one of them is first set, so such an element
+// costs one pointer for all of them, while a tag with very many attributes
+// still costs a logarithmic step per name.
 
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "foundation/yrnodetext.h"
+
 class YRXMLComplexAttribute2;
+class YRWidgetManager_base;
+
+/// Members that a subclass of the element keeps in the record.
+class YRElementMembers {
+ public:
+  virtual ~YRElementMembers() = default;
+};
 
 class YRAttributeMap {
   using Tree = std::map<std::string, YRXMLComplexAttribute2*>;
@@ -36,11 +47,26 @@ class YRAttributeMap {
   /// Removes the entry (not its object); gives the entry after it.
   iterator erase(const_iterator position) { return Entries().erase(position); }
 
+  /// What the element keeps beside its attributes when it has it.
+  struct Rare {
+    YRNodeText errorText;
+    YRWidgetManager_base* observer = nullptr;
+    std::unique_ptr<YRElementMembers> members;
+  };
+  /// The element's rare parts, or null while none was set.
+  Rare* FindRare() const { return _record ? &_record->rare : nullptr; }
+  Rare& MakeRare() { return Made().rare; }
+
  private:
-  /// The tree, or one shared empty tree while nothing was entered; the
-  /// shared one is never changed, as only operator[] enters names.
-  Tree& Entries() const { return _entries ? *_entries : EmptyTree(); }
+  struct Record {
+    Tree entries;
+    Rare rare;
+  };
+  Record& Made();
+  /// The tree, or one shared empty tree while nothing was set; the shared
+  /// one is never changed, as only operator[] enters names.
+  Tree& Entries() const { return _record ? _record->entries : EmptyTree(); }
   static Tree& EmptyTree();
 
-  std::unique_ptr<Tree> _entries;  // null while empty
+  std::unique_ptr<Record> _record;  // null while empty
 };

@@ -11,11 +11,25 @@ YRWidgetManager_base::~YRWidgetManager_base() = default;
 
 void YRWidgetManager_base::ElementDestroyed(YRXMLComplexElement*) {}
 
-YRXMLComplexElement::YRXMLComplexElement(std::string name, bool selfClosing)
-    : name(std::move(name)), selfClosing(selfClosing) {}
+YRXMLComplexElement::YRXMLComplexElement(std::string ownName, bool selfClosing)
+    : selfClosing(selfClosing),
+      keepWhitespace(false),
+      mayHoldText(false),
+      isVoid(false),
+      endTagOptional(false),
+      hasError(false),
+      membersDeferred(false) {
+  name = std::move(ownName);
+}
+
+YRXMLComplexElement::YRXMLComplexElement(YRConstantName sharedName, bool selfClosing)
+    : YRXMLComplexElement(std::string(), selfClosing) {
+  name.Share(sharedName.text);
+}
 
 YRXMLComplexElement::~YRXMLComplexElement() {
-  if (observer != nullptr) observer->ElementDestroyed(this);
+  const YRAttributeMap::Rare* rare = attributes.FindRare();
+  if (rare != nullptr && rare->observer != nullptr) rare->observer->ElementDestroyed(this);
   for (auto& entry : attributes) {
     YRXMLComplexAttribute2* doomed = entry.second;
     entry.second = nullptr;
@@ -39,12 +53,19 @@ bool YRXMLComplexElement::IsText() { return false; }
 const std::string& YRXMLComplexElement::Name() { return name; }
 
 void YRXMLComplexElement::SetObserver(YRWidgetManager_base* newObserver) {
-  observer = newObserver;
+  if (newObserver == nullptr && attributes.FindRare() == nullptr) return;
+  attributes.MakeRare().observer = newObserver;
 }
 
 void YRXMLComplexElement::SetError(const std::string& text) {
   hasError = true;
-  errorText = text;
+  attributes.MakeRare().errorText = text;
+}
+
+const std::string& YRXMLComplexElement::ErrorText() const {
+  static const std::string none;
+  const YRAttributeMap::Rare* rare = attributes.FindRare();
+  return rare != nullptr ? rare->errorText.str() : none;
 }
 
 void YRXMLComplexElement::CheckNotNull(const YRXMLComplexElement* element) {

@@ -4,13 +4,15 @@
 // and its children.
 
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "foundation/yrnodetext.h"
+#include "foundation/yrpointerlist.h"
 #include "model/yrattribute.h"
 #include "model/yrattributemap.h"
-#include "foundation/yrnodetext.h"
 
 class YRXMLComplexElement;
 struct YRDTDElementStruct;
@@ -26,9 +28,16 @@ class YRWidgetManager_base {
   virtual void ElementDestroyed(YRXMLComplexElement* element);
 };
 
+/// A name that lives as long as the program (a tag's): elements point at it
+/// instead of keeping a copy each.
+struct YRConstantName {
+  const std::string& text;
+};
+
 class YRXMLComplexElement {
  public:
   YRXMLComplexElement(std::string name, bool selfClosing);
+  YRXMLComplexElement(YRConstantName name, bool selfClosing);
   YRXMLComplexElement(const YRXMLComplexElement&) = delete;
   YRXMLComplexElement& operator=(const YRXMLComplexElement&) = delete;
 
@@ -99,32 +108,34 @@ class YRXMLComplexElement {
 
   void SetObserver(YRWidgetManager_base* newObserver);
   void SetError(const std::string& text);
+  /// The text that goes with hasError.
+  const std::string& ErrorText() const;
 
   /// Throws YRException "can't initialize from nullptr" for a null element.
   static void CheckNotNull(const YRXMLComplexElement* element);
 
-  std::string name;
-  bool selfClosing;
-  bool keepWhitespace = false;
-  bool mayHoldText = false;
-  bool isVoid = false;
-  bool endTagOptional = false;
-  bool hasError = false;
+  YRNodeText name;  // shared for the tag classes, a copy of its own otherwise
+  // A parsed page has an element for every word and every blank: the flags
+  // take a byte together.
+  bool selfClosing : 1;
+  bool keepWhitespace : 1;
+  bool mayHoldText : 1;
+  bool isVoid : 1;
+  bool endTagOptional : 1;
+  bool hasError : 1;
 
  protected:
   /// False once the deferred members (see DeferredMembers) are in the map.
-  bool membersDeferred = false;
+  bool membersDeferred : 1;
 
  public:
   // Owned; null = bare. Deferred members (see DeferredMembers) are not in it
-  // until one is removed: read attributes through the operations above.
+  // until one is removed: read attributes through the operations above. The
+  // error text and the observer are kept with it.
   YRAttributeMap attributes;
-  // A vector, not a deque: an empty deque allocates over 500 bytes, and a
-  // parsed page has an element for every word and every blank.
-  std::vector<YRXMLComplexElement*> children;                 // owned, in order
+  // The first child in place, more in a block: most elements hold at most one.
+  YRPointerList<YRXMLComplexElement, 4> children;  // owned, in order
   YRXMLComplexElement* parent = nullptr;
-  YRNodeText errorText;  // set by SetError; most elements never are
-  YRWidgetManager_base* observer = nullptr;
 
  protected:
   /// A member attribute answered for without an entry in the map: a parsed
@@ -134,17 +145,20 @@ class YRXMLComplexElement {
     const char* name;
     YRXMLComplexAttribute2* attribute;
   };
-  static constexpr size_t kMaxDeferredMembers = 3;
+  // The three of every HTML element and at most five of its tag's own.
+  static constexpr size_t kMaxDeferredMembers = 8;
   struct DeferredMemberList {
     DeferredMember members[kMaxDeferredMembers];
     size_t count = 0;
   };
-  /// The deferred members in byte order of their names; none here.
-  virtual DeferredMemberList DeferredMembers();
+  /// The deferred members in byte order of their names; none here. A member
+  /// kept apart until first set may be answered, when not `forChange`, by a
+  /// shared unset attribute of its class, which is only read.
+  virtual DeferredMemberList DeferredMembers(bool forChange);
 
  private:
-  /// The deferred member of that name, or null.
-  YRXMLComplexAttribute2* DeferredMemberNamed(const std::string& name);
+  /// The deferred member of that name, or null; see DeferredMembers for `forChange`.
+  YRXMLComplexAttribute2* DeferredMemberNamed(const std::string& name, bool forChange = false);
   /// Whether the name is a member attribute of the element's class.
   bool IsMemberAttribute(const std::string& name);
   /// Gives every deferred member its map entry (through a proxy).

@@ -34,13 +34,16 @@ std::string YRXMLComplexElement::PrintedValue(YRXMLComplexAttribute2* attribute)
   return printed.str();
 }
 
-YRXMLComplexElement::DeferredMemberList YRXMLComplexElement::DeferredMembers() { return {}; }
+YRXMLComplexElement::DeferredMemberList YRXMLComplexElement::DeferredMembers(bool) { return {}; }
 
-YRXMLComplexAttribute2* YRXMLComplexElement::DeferredMemberNamed(const std::string& attributeName) {
+YRXMLComplexAttribute2* YRXMLComplexElement::DeferredMemberNamed(const std::string& attributeName,
+                                                                 bool forChange) {
   if (!membersDeferred) return nullptr;
-  const DeferredMemberList deferred = DeferredMembers();
+  const DeferredMemberList deferred = DeferredMembers(false);
   for (size_t i = 0; i < deferred.count; ++i) {
-    if (attributeName == deferred.members[i].name) return deferred.members[i].attribute;
+    if (attributeName != deferred.members[i].name) continue;
+    // Only a member that is to change is made: other names do not make them.
+    return forChange ? DeferredMembers(true).members[i].attribute : deferred.members[i].attribute;
   }
   return nullptr;
 }
@@ -48,7 +51,7 @@ YRXMLComplexAttribute2* YRXMLComplexElement::DeferredMemberNamed(const std::stri
 void YRXMLComplexElement::EnterDeferredMembers() {
   if (!membersDeferred) return;
   membersDeferred = false;
-  const DeferredMemberList deferred = DeferredMembers();
+  const DeferredMemberList deferred = DeferredMembers(true);
   for (size_t i = 0; i < deferred.count; ++i) {
     RegisterMemberAttribute(deferred.members[i].name, deferred.members[i].attribute);
   }
@@ -77,7 +80,7 @@ bool YRXMLComplexElement::RegisterMemberAttribute(const std::string& attributeNa
 }
 
 bool YRXMLComplexElement::SetAttribute(const std::string& attributeName, const std::string& text) {
-  if (YRXMLComplexAttribute2* member = DeferredMemberNamed(attributeName)) {
+  if (YRXMLComplexAttribute2* member = DeferredMemberNamed(attributeName, true)) {
     member->Assign(text);
     return true;
   }

@@ -7,7 +7,7 @@
 template <typename Visit>
 void YRXMLComplexElement::VisitAttributes(Visit visit) {
   const DeferredMemberList deferred =
-      membersDeferred ? DeferredMembers() : DeferredMemberList{};
+      membersDeferred ? DeferredMembers(false) : DeferredMemberList{};
   size_t next = 0;
   for (const auto& [attributeName, attribute] : attributes) {
     for (; next < deferred.count && attributeName.compare(deferred.members[next].name) > 0; ++next) {

@@ -1,8 +1,9 @@
 #include "model/yrhtmlbase.h"
 
-#include <sstream>
+#include <cstring>
 #include <utility>
 
+#include "foundation/yrtextoutput.h"
 #include "parser/yrdtd.h"
 
 YRHTML_BaseElement2::YRHTML_BaseElement2(std::string tag, bool selfClosing)
@@ -10,18 +11,64 @@ YRHTML_BaseElement2::YRHTML_BaseElement2(std::string tag, bool selfClosing)
   membersDeferred = true;
 }
 
+YRHTML_BaseElement2::YRHTML_BaseElement2(YRConstantName tag, bool selfClosing)
+    : YRXMLComplexElement(tag, selfClosing) {
+  membersDeferred = true;
+}
+
 YRHTML_BaseElement2::~YRHTML_BaseElement2() = default;
 
-YRXMLComplexElement::DeferredMemberList YRHTML_BaseElement2::DeferredMembers() {
-  return {{{"class", &classAttribute}, {"id", &idAttribute}, {"style", &styleAttribute}}, 3};
+// The record's members are only ever this class's.
+YRHTML_BaseElement2::Members* YRHTML_BaseElement2::FoundMembers() const {
+  const YRAttributeMap::Rare* rare = attributes.FindRare();
+  return rare != nullptr ? static_cast<Members*>(rare->members.get()) : nullptr;
+}
+
+YRHTML_BaseElement2::Members& YRHTML_BaseElement2::MadeMembers() {
+  std::unique_ptr<YRElementMembers>& members = attributes.MakeRare().members;
+  if (members == nullptr) members = std::make_unique<Members>();
+  return static_cast<Members&>(*members);
+}
+
+YRXMLStringYRAttribute& YRHTML_BaseElement2::IdAttribute() { return MadeMembers().id; }
+
+YRXMLStringYRAttribute& YRHTML_BaseElement2::ClassAttribute() { return MadeMembers().cls; }
+
+YRStyleAttribute& YRHTML_BaseElement2::StyleAttribute() { return MadeMembers().style; }
+
+YRXMLComplexElement::DeferredMemberList YRHTML_BaseElement2::DeferredMembers(bool forChange) {
+  return WithOwnMembers(forChange, {});
+}
+
+YRXMLComplexElement::DeferredMemberList YRHTML_BaseElement2::WithOwnMembers(
+    bool forChange, std::initializer_list<DeferredMember> own) {
+  // Members not made yet are answered for by unset ones that only are read.
+  static YRXMLStringYRAttribute unsetText;
+  static YRStyleAttribute unsetStyle;
+  Members* members = forChange ? &MadeMembers() : FoundMembers();
+  DeferredMemberList list{{{"class", members != nullptr ? &members->cls : &unsetText},
+                           {"id", members != nullptr ? &members->id : &unsetText},
+                           {"style", members != nullptr ? &members->style : &unsetStyle}},
+                          3};
+  for (const DeferredMember& member : own) {
+    size_t at = list.count++;
+    for (; at > 0 && std::strcmp(list.members[at - 1].name, member.name) > 0; --at) {
+      list.members[at] = list.members[at - 1];
+    }
+    list.members[at] = member;
+  }
+  return list;
 }
 
 std::string YRHTML_BaseElement2::ToString() {
-  std::ostringstream out;
+  // Counted first, so that the text is written once into room of its size.
+  YRByteCounter counter;
+  Print(counter);
+  YRTextOutput out(counter.Count());
   // A page that cannot be printed whole fails: a part of it must not pass for it.
   out.exceptions(std::ios::badbit);
   Print(out);
-  return out.str();
+  return out.Take();
 }
 
 void YRHTML_BaseElement2::SetTextFlags(YRHTMLText text) {
@@ -32,7 +79,8 @@ void YRHTML_BaseElement2::SetTextFlags(YRHTMLText text) {
 YRHTML_ElementType0::YRHTML_ElementType0(std::string tag)
     : YRHTML_BaseElement2(std::move(tag), false) {}
 
-YRHTML_ElementType0::YRHTML_ElementType0(const YRHTMLTagRow& row) : YRHTML_ElementType0(row.tag) {
+YRHTML_ElementType0::YRHTML_ElementType0(const YRHTMLTagRow& row)
+    : YRHTML_BaseElement2(YRConstantName{YRHTMLTagName(row)}, false) {
   SetTextFlags(row.text);
 }
 
@@ -41,7 +89,9 @@ YRHTML_ElementType1::YRHTML_ElementType1(std::string tag)
   endTagOptional = true;
 }
 
-YRHTML_ElementType1::YRHTML_ElementType1(const YRHTMLTagRow& row) : YRHTML_ElementType1(row.tag) {
+YRHTML_ElementType1::YRHTML_ElementType1(const YRHTMLTagRow& row)
+    : YRHTML_BaseElement2(YRConstantName{YRHTMLTagName(row)}, false) {
+  endTagOptional = true;
   SetTextFlags(row.text);
 }
 
@@ -50,14 +100,25 @@ YRHTML_ElementType2::YRHTML_ElementType2(std::string tag)
   isVoid = true;
 }
 
-YRHTML_ElementType2::YRHTML_ElementType2(const YRHTMLTagRow& row) : YRHTML_ElementType2(row.tag) {
+YRHTML_ElementType2::YRHTML_ElementType2(const YRHTMLTagRow& row)
+    : YRHTML_BaseElement2(YRConstantName{YRHTMLTagName(row)}, true) {
+  isVoid = true;
   SetTextFlags(row.text);
 }
 
 YRHTML_text2::YRHTML_text2() : YRHTML_text2(std::string()) {}
 
+namespace {
+
+const std::string& text_node_name() {
+  static const std::string name = "texti";
+  return name;
+}
+
+}  // namespace
+
 YRHTML_text2::YRHTML_text2(std::string text)
-    : YRHTML_BaseElement2("texti", true), text(std::move(text)) {}
+    : YRHTML_BaseElement2(YRConstantName{text_node_name()}, true), text(std::move(text)) {}
 
 void YRHTML_text2::PrintText(std::ostream& out) { out << text; }
 

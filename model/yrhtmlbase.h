@@ -3,6 +3,8 @@
 // operations), the three end kinds that the tag classes derive from, the text
 // node, and the holders of raw script and style-sheet text.
 
+#include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -16,6 +18,7 @@ struct YRDTDElementStruct;
 class YRHTML_BaseElement2 : public YRXMLComplexElement {
  public:
   YRHTML_BaseElement2(std::string tag, bool selfClosing);
+  YRHTML_BaseElement2(YRConstantName tag, bool selfClosing);
   ~YRHTML_BaseElement2() override;
 
   /// The element as Print writes it.
@@ -36,15 +39,30 @@ class YRHTML_BaseElement2 : public YRXMLComplexElement {
   /// Sets "lang" here and the language of the language and description meta elements.
   void SetLanguage(const std::string& language);
 
-  YRXMLStringYRAttribute idAttribute;
-  YRXMLStringYRAttribute classAttribute;
-  YRStyleAttribute styleAttribute;
+  /// The "id", "class" and "style" members, made when one is first asked for.
+  YRXMLStringYRAttribute& IdAttribute();
+  YRXMLStringYRAttribute& ClassAttribute();
+  YRStyleAttribute& StyleAttribute();
 
  protected:
   /// "class", "id" and "style".
-  DeferredMemberList DeferredMembers() override;
+  DeferredMemberList DeferredMembers(bool forChange) override;
+  /// Those three and the tag's own members, in byte order of the names.
+  DeferredMemberList WithOwnMembers(bool forChange, std::initializer_list<DeferredMember> own);
   /// Sets mayHoldText and keepWhitespace as a tag's row says.
   void SetTextFlags(YRHTMLText text);
+
+ private:
+  // A parsed page has an element for every word and every blank, and few
+  // of them have an id, a class or a style: the members are made on first
+  // use, kept with the attributes.
+  struct Members : YRElementMembers {
+    YRXMLStringYRAttribute id;
+    YRXMLStringYRAttribute cls;
+    YRStyleAttribute style;
+  };
+  Members* FoundMembers() const;
+  Members& MadeMembers();
 };
 
 /// End tag required.

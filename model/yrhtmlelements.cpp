@@ -7,12 +7,14 @@ void AssignIfNotEmpty(YRXMLStringYRAttribute& member, const std::string& text) {
   if (!text.empty()) member.Assign(text);
 }
 
+/// The same for the id, which is made only when it is set.
+void AssignIdIfNotEmpty(YRHTML_BaseElement2& element, const std::string& id) {
+  if (!id.empty()) element.IdAttribute().Assign(id);
+}
+
 }  // namespace
 
-YRHTML_a2::YRHTML_a2() : YRHTMLTagBase<yrhtmltag::a>(yrhtmltag::a) {
-  RegisterMemberAttribute("href", &hrefAttribute);
-  RegisterMemberAttribute("name", &nameAttribute);
-}
+YRHTML_a2::YRHTML_a2() : YRHTMLTagBase<yrhtmltag::a>(yrhtmltag::a) {}
 
 YRHTML_a2::YRHTML_a2(const std::string& href, const std::string& text) : YRHTML_a2() {
   hrefAttribute.Assign(href);
@@ -20,14 +22,11 @@ YRHTML_a2::YRHTML_a2(const std::string& href, const std::string& text) : YRHTML_
 }
 
 YRHTML_div2::YRHTML_div2(const std::string& id) : YRHTMLTagBase<yrhtmltag::div>(yrhtmltag::div) {
-  RegisterMemberAttribute("onmousedown", &onmousedownAttribute);
-  AssignIfNotEmpty(idAttribute, id);
+  AssignIdIfNotEmpty(*this, id);
 }
 
 YRHTML_form2::YRHTML_form2(const std::string& action, const std::string& method)
     : YRHTMLTagBase<yrhtmltag::form>(yrhtmltag::form) {
-  RegisterMemberAttribute("method", &methodAttribute);
-  RegisterMemberAttribute("action", &actionAttribute);
   AssignIfNotEmpty(actionAttribute, action);
   AssignIfNotEmpty(methodAttribute, method);
 }
@@ -35,9 +34,6 @@ YRHTML_form2::YRHTML_form2(const std::string& action, const std::string& method)
 YRHTML_iframe2::YRHTML_iframe2(const std::string& src, const std::string& width,
                                const std::string& height, const std::string& text)
     : YRHTMLTagBase<yrhtmltag::iframe>(yrhtmltag::iframe) {
-  RegisterMemberAttribute("src", &srcAttribute);
-  RegisterMemberAttribute("width", &widthAttribute);
-  RegisterMemberAttribute("height", &heightAttribute);
   AssignIfNotEmpty(srcAttribute, src);
   AssignIfNotEmpty(widthAttribute, width);
   AssignIfNotEmpty(heightAttribute, height);
@@ -46,9 +42,6 @@ YRHTML_iframe2::YRHTML_iframe2(const std::string& src, const std::string& width,
 
 YRHTML_img2::YRHTML_img2(const std::string& src, const std::string& alt, const std::string& title)
     : YRHTMLTagBase<yrhtmltag::img>(yrhtmltag::img) {
-  RegisterMemberAttribute("src", &srcAttribute);
-  RegisterMemberAttribute("alt", &altAttribute);
-  RegisterMemberAttribute("title", &titleAttribute);
   AssignIfNotEmpty(srcAttribute, src);
   AssignIfNotEmpty(altAttribute, alt);
   AssignIfNotEmpty(titleAttribute, title);
@@ -56,9 +49,6 @@ YRHTML_img2::YRHTML_img2(const std::string& src, const std::string& alt, const s
 
 YRHTML_link2::YRHTML_link2(const std::string& href)
     : YRHTMLTagBase<yrhtmltag::link>(yrhtmltag::link) {
-  RegisterMemberAttribute("type", &typeAttribute);
-  RegisterMemberAttribute("rel", &relAttribute);
-  RegisterMemberAttribute("href", &hrefAttribute);
   typeAttribute.Assign("text/css");
   relAttribute.Assign("stylesheet");
   AssignIfNotEmpty(hrefAttribute, href);
@@ -71,15 +61,12 @@ YRHTML_meta2::YRHTML_meta2(const std::string& attributeText)
 
 YRHTML_option2::YRHTML_option2(const std::string& value, const std::string& text)
     : YRHTMLTagBase<yrhtmltag::option>(yrhtmltag::option) {
-  RegisterMemberAttribute("value", &valueAttribute);
   valueAttribute.Assign(value);
   AppendChild(new YRHTML_text2(text));
 }
 
 YRHTML_script2::YRHTML_script2(const std::string& src, const std::string& text)
     : YRHTMLTagBase<yrhtmltag::script>(yrhtmltag::script) {
-  RegisterMemberAttribute("src", &srcAttribute);
-  RegisterMemberAttribute("type", &typeAttribute);
   typeAttribute.Assign("text/javascript");
   AssignIfNotEmpty(srcAttribute, src);
   if (!text.empty()) AppendChild(new YRJavaScriptHandler(text));
@@ -88,12 +75,10 @@ YRHTML_script2::YRHTML_script2(const std::string& src, const std::string& text)
 YRHTML_select2::YRHTML_select2(const std::string& id, const std::string& name)
     : YRHTMLTagBase<yrhtmltag::select>(yrhtmltag::select) {
   SetAttribute("name", name);
-  AssignIfNotEmpty(idAttribute, id);
+  AssignIdIfNotEmpty(*this, id);
 }
 
 YRHTML_style2::YRHTML_style2() : YRHTMLTagBase<yrhtmltag::style>(yrhtmltag::style) {
-  RegisterMemberAttribute("src", &srcAttribute);
-  RegisterMemberAttribute("type", &typeAttribute);
   typeAttribute.Assign("text/css");
 }
 
@@ -104,16 +89,13 @@ YRHTML_title2::YRHTML_title2(const std::string& text) : YRHTML_title2() {
 }
 
 YRHTMLInputField::YRHTMLInputField(const std::string& type) {
-  RegisterMemberAttribute("name", &nameAttribute);
-  RegisterMemberAttribute("value", &valueAttribute);
-  RegisterMemberAttribute("type", &typeAttribute);
   typeAttribute.Assign(type);
 }
 
 YRHTMLInputField::YRHTMLInputField(const std::string& type, const std::string& id,
                                    const std::string& value, const std::string& name)
     : YRHTMLInputField(type) {
-  AssignIfNotEmpty(idAttribute, id);
+  AssignIdIfNotEmpty(*this, id);
   valueAttribute.Assign(value);
   nameAttribute.Assign(name);
 }
@@ -136,33 +118,88 @@ YRHTML_input2_text::YRHTML_input2_text(const std::string& id, const std::string&
                                        const std::string& name)
     : YRHTMLInputField("text", id, value, name) {}
 
-YRHTML_input2_file::YRHTML_input2_file() : YRHTMLInputField("file") {
-  RegisterMemberAttribute("accept", &acceptAttribute);
-}
+YRHTML_input2_file::YRHTML_input2_file() : YRHTMLInputField("file") {}
 
 YRHTML_input2_file::YRHTML_input2_file(const std::string& id, const std::string& value,
                                        const std::string& name, const std::string& accept)
     : YRHTMLInputField("file", id, value, name) {
-  RegisterMemberAttribute("accept", &acceptAttribute);
-  idAttribute.Assign(id);
+  IdAttribute().Assign(id);
   acceptAttribute.Assign(accept);
 }
 
 YRHTML_input2_slider::YRHTML_input2_slider() {
-  RegisterMemberAttribute("name", &nameAttribute);
-  RegisterMemberAttribute("value", &valueAttribute);
-  RegisterMemberAttribute("type", &typeAttribute);
-  RegisterMemberAttribute("min", &minAttribute);
-  RegisterMemberAttribute("max", &maxAttribute);
   typeAttribute.Assign("range");
 }
 
 YRHTML_input2_slider::YRHTML_input2_slider(const std::string& id, const std::string& name,
                                            double value, double min, double max)
     : YRHTML_input2_slider() {
-  AssignIfNotEmpty(idAttribute, id);
+  AssignIdIfNotEmpty(*this, id);
   nameAttribute.Assign(name);
   valueAttribute.Set(value);
   minAttribute.Set(min);
   maxAttribute.Set(max);
+}
+
+// The members of each tag class, beside those of every HTML element.
+
+YRXMLComplexElement::DeferredMemberList YRHTML_a2::DeferredMembers(bool forChange) {
+  return WithOwnMembers(forChange, {{"href", &hrefAttribute}, {"name", &nameAttribute}});
+}
+
+YRXMLComplexElement::DeferredMemberList YRHTML_div2::DeferredMembers(bool forChange) {
+  return WithOwnMembers(forChange, {{"onmousedown", &onmousedownAttribute}});
+}
+
+YRXMLComplexElement::DeferredMemberList YRHTML_form2::DeferredMembers(bool forChange) {
+  return WithOwnMembers(forChange, {{"method", &methodAttribute}, {"action", &actionAttribute}});
+}
+
+YRXMLComplexElement::DeferredMemberList YRHTML_iframe2::DeferredMembers(bool forChange) {
+  return WithOwnMembers(forChange, {{"src", &srcAttribute},
+                                    {"width", &widthAttribute},
+                                    {"height", &heightAttribute}});
+}
+
+YRXMLComplexElement::DeferredMemberList YRHTML_img2::DeferredMembers(bool forChange) {
+  return WithOwnMembers(
+      forChange, {{"src", &srcAttribute}, {"alt", &altAttribute}, {"title", &titleAttribute}});
+}
+
+YRXMLComplexElement::DeferredMemberList YRHTML_link2::DeferredMembers(bool forChange) {
+  return WithOwnMembers(
+      forChange, {{"type", &typeAttribute}, {"rel", &relAttribute}, {"href", &hrefAttribute}});
+}
+
+YRXMLComplexElement::DeferredMemberList YRHTML_option2::DeferredMembers(bool forChange) {
+  return WithOwnMembers(forChange, {{"value", &valueAttribute}});
+}
+
+YRXMLComplexElement::DeferredMemberList YRHTML_script2::DeferredMembers(bool forChange) {
+  return WithOwnMembers(forChange, {{"src", &srcAttribute}, {"type", &typeAttribute}});
+}
+
+YRXMLComplexElement::DeferredMemberList YRHTML_style2::DeferredMembers(bool forChange) {
+  return WithOwnMembers(forChange, {{"src", &srcAttribute}, {"type", &typeAttribute}});
+}
+
+YRXMLComplexElement::DeferredMemberList YRHTMLInputField::DeferredMembers(bool forChange) {
+  return WithOwnMembers(forChange, {{"name", &nameAttribute},
+                                    {"value", &valueAttribute},
+                                    {"type", &typeAttribute}});
+}
+
+YRXMLComplexElement::DeferredMemberList YRHTML_input2_file::DeferredMembers(bool forChange) {
+  return WithOwnMembers(forChange, {{"accept", &acceptAttribute},
+                                    {"name", &nameAttribute},
+                                    {"value", &valueAttribute},
+                                    {"type", &typeAttribute}});
+}
+
+YRXMLComplexElement::DeferredMemberList YRHTML_input2_slider::DeferredMembers(bool forChange) {
+  return WithOwnMembers(forChange, {{"name", &nameAttribute},
+                                    {"value", &valueAttribute},
+                                    {"type", &typeAttribute},
+                                    {"min", &minAttribute},
+                                    {"max", &maxAttribute}});
 }

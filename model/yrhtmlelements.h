@@ -3,7 +3,9 @@
 // model/yrhtmltags.def are generated below; the others are written here by
 // hand because they have members, defaults or constructors with arguments.
 // Default construction is what the parser uses; the constructors with
-// arguments serve the pages.
+// arguments serve the pages. Member attributes are answered for by
+// DeferredMembers, not entered in the attribute map, so that the many
+// elements of a parsed page do not each carry a map.
 
 #include <string>
 
@@ -19,6 +21,9 @@ class YRHTML_a2 : public YRHTMLTagBase<yrhtmltag::a> {
 
   YRXMLStringYRAttribute hrefAttribute;
   YRXMLStringYRAttribute nameAttribute;
+
+ protected:
+  DeferredMemberList DeferredMembers(bool forChange) override;
 };
 
 class YRHTML_div2 : public YRHTMLTagBase<yrhtmltag::div> {
@@ -26,6 +31,9 @@ class YRHTML_div2 : public YRHTMLTagBase<yrhtmltag::div> {
   explicit YRHTML_div2(const std::string& id = "");
 
   YRXMLStringYRAttribute onmousedownAttribute;
+
+ protected:
+  DeferredMemberList DeferredMembers(bool forChange) override;
 };
 
 class YRHTML_form2 : public YRHTMLTagBase<yrhtmltag::form> {
@@ -34,6 +42,9 @@ class YRHTML_form2 : public YRHTMLTagBase<yrhtmltag::form> {
 
   YRXMLStringYRAttribute methodAttribute;
   YRXMLStringYRAttribute actionAttribute;
+
+ protected:
+  DeferredMemberList DeferredMembers(bool forChange) override;
 };
 
 class YRHTML_iframe2 : public YRHTMLTagBase<yrhtmltag::iframe> {
@@ -45,6 +56,9 @@ class YRHTML_iframe2 : public YRHTMLTagBase<yrhtmltag::iframe> {
   YRXMLStringYRAttribute srcAttribute;
   YRXMLStringYRAttribute widthAttribute;
   YRXMLStringYRAttribute heightAttribute;
+
+ protected:
+  DeferredMemberList DeferredMembers(bool forChange) override;
 };
 
 class YRHTML_img2 : public YRHTMLTagBase<yrhtmltag::img> {
@@ -55,6 +69,9 @@ class YRHTML_img2 : public YRHTMLTagBase<yrhtmltag::img> {
   YRXMLStringYRAttribute srcAttribute;
   YRXMLStringYRAttribute altAttribute;
   YRXMLStringYRAttribute titleAttribute;
+
+ protected:
+  DeferredMemberList DeferredMembers(bool forChange) override;
 };
 
 class YRHTML_link2 : public YRHTMLTagBase<yrhtmltag::link> {
@@ -65,6 +82,9 @@ class YRHTML_link2 : public YRHTMLTagBase<yrhtmltag::link> {
   YRXMLStringYRAttribute typeAttribute;
   YRXMLStringYRAttribute relAttribute;
   YRXMLStringYRAttribute hrefAttribute;
+
+ protected:
+  DeferredMemberList DeferredMembers(bool forChange) override;
 };
 
 class YRHTML_meta2 : public YRHTMLTagBase<yrhtmltag::meta> {
@@ -79,6 +99,9 @@ class YRHTML_option2 : public YRHTMLTagBase<yrhtmltag::option> {
   explicit YRHTML_option2(const std::string& value = "", const std::string& text = "");
 
   YRXMLStringYRAttribute valueAttribute;
+
+ protected:
+  DeferredMemberList DeferredMembers(bool forChange) override;
 };
 
 class YRHTML_script2 : public YRHTMLTagBase<yrhtmltag::script> {
@@ -88,6 +111,9 @@ class YRHTML_script2 : public YRHTMLTagBase<yrhtmltag::script> {
 
   YRXMLStringYRAttribute srcAttribute;
   YRXMLStringYRAttribute typeAttribute;
+
+ protected:
+  DeferredMemberList DeferredMembers(bool forChange) override;
 };
 
 class YRHTML_select2 : public YRHTMLTagBase<yrhtmltag::select> {
@@ -102,6 +128,9 @@ class YRHTML_style2 : public YRHTMLTagBase<yrhtmltag::style> {
 
   YRXMLStringYRAttribute srcAttribute;
   YRXMLStringYRAttribute typeAttribute;
+
+ protected:
+  DeferredMemberList DeferredMembers(bool forChange) override;
 };
 
 class YRHTML_title2 : public YRHTMLTagBase<yrhtmltag::title> {
@@ -132,6 +161,9 @@ class YRHTMLInputField : public YRHTML_input2 {
   YRXMLStringYRAttribute nameAttribute;
   YRXMLStringYRAttribute valueAttribute;
   YRXMLStringYRAttribute typeAttribute;
+
+ protected:
+  DeferredMemberList DeferredMembers(bool forChange) override;
 };
 
 class YRHTML_input2_button : public YRHTMLInputField {
@@ -160,6 +192,9 @@ class YRHTML_input2_file : public YRHTMLInputField {
                      const std::string& accept);
 
   YRXMLStringYRAttribute acceptAttribute;
+
+ protected:
+  DeferredMemberList DeferredMembers(bool forChange) override;
 };
 
 class YRHTML_input2_slider : public YRHTML_input2 {
@@ -173,4 +208,7 @@ class YRHTML_input2_slider : public YRHTML_input2 {
   YRXMLStringYRAttribute typeAttribute;
   YRXMLDoubleYRAttribute minAttribute;
   YRXMLDoubleYRAttribute maxAttribute;
+
+ protected:
+  DeferredMemberList DeferredMembers(bool forChange) override;
 };

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 /// What an element of a tag accepts as text content.
 enum class YRHTMLText { NoText, Text, Verbatim };
@@ -13,11 +15,16 @@ struct YRHTMLTagRow {
   const char* tag;
   int endKind;  // 0 end tag required, 1 end tag optional, 2 void
   YRHTMLText text;
+  int index;  // the row's place in the list
 };
 
 namespace yrhtmltag {
+enum Index {
+#define YR_HTML_TAG(tag, kind, text, cls) tag##Index,
+#include "model/yrhtmltags.def"
+};
 #define YR_HTML_TAG(tag, kind, text, cls) \
-  inline constexpr YRHTMLTagRow tag{#tag, kind, YRHTMLText::text};
+  inline constexpr YRHTMLTagRow tag{#tag, kind, YRHTMLText::text, tag##Index};
 #include "model/yrhtmltags.def"
 }  // namespace yrhtmltag
 
@@ -28,3 +35,8 @@ inline constexpr YRHTMLTagRow yrHTMLTagRows[] = {
 
 inline constexpr std::size_t yrHTMLTagCount = 115;
 static_assert(std::size(yrHTMLTagRows) == yrHTMLTagCount, "the page model knows 115 HTML tags");
+
+/// The row's tag as one text shared by every element and parse node of the tag.
+const std::string& YRHTMLTagName(const YRHTMLTagRow& row);
+/// The row of a tag written as in the list (lower case), or null.
+const YRHTMLTagRow* YRHTMLTagRowOf(std::string_view tag);

@@ -13,6 +13,8 @@ namespace {
 
 using Built = std::unique_ptr<YRXMLComplexElement>;
 
+thread_local int resultsDropped = 0;  // YRResultsDropped alive on the thread
+
 // An element of the tag: the kind's factory makes it, else a generic element.
 Built make_element(const std::map<std::string, YRTagFactory>& factories, const std::string& tag) {
   const auto factory = factories.find(tag);
@@ -40,9 +42,14 @@ std::unique_ptr<YRXMLComplexElement> build_child_result(const std::string& text,
 }
 
 void append_owned(YRXMLComplexElement& parent, std::unique_ptr<YRXMLComplexElement> element) {
+  if (resultsDropped > 0) return;
   parent.AppendChild(element.get());
   element.release();
 }
+
+YRResultsDropped::YRResultsDropped() { ++resultsDropped; }
+
+YRResultsDropped::~YRResultsDropped() { --resultsDropped; }
 
 void append_child_result(YRXMLComplexElement& parent, const std::string& text,
                          YRDTDElementStruct* child) {

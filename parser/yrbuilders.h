@@ -31,8 +31,22 @@ YRXMLComplexElement* run_builder(const char* linePrefix, Build build) {
 std::unique_ptr<YRXMLComplexElement> build_child_result(const std::string& text,
                                                         YRDTDElementStruct* child);
 
-/// Hands the element to the parent, which owns it from then on.
+/// Hands the element to the parent, which owns it from then on; frees it
+/// instead while a YRResultsDropped lives on the thread.
 void append_owned(YRXMLComplexElement& parent, std::unique_ptr<YRXMLComplexElement> element);
+
+/// While one lives on a thread, builders free each element as soon as it is
+/// built instead of appending it: a caller that wants the parse tree only
+/// still has the result built, which checks and marks the tree and fails as
+/// ever, but holds no more of it than one element per level at a time. Runs
+/// nest.
+class YRResultsDropped {
+ public:
+  YRResultsDropped();
+  ~YRResultsDropped();
+  YRResultsDropped(const YRResultsDropped&) = delete;
+  YRResultsDropped& operator=(const YRResultsDropped&) = delete;
+};
 
 /// Builds the child's result and appends it to the parent.
 void append_child_result(YRXMLComplexElement& parent, const std::string& text,

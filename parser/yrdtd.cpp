@@ -41,6 +41,26 @@ YRDTDElementStruct::~YRDTDElementStruct() {
   delete_trees<YRDTDElementStruct, yrnodeslabs::ReleaseRun>(children);
 }
 
+void YRDTDElementStruct::SetTagName(std::string text) {
+  if (errortext.ShareTags(text, TagText())) return;
+  set_tag_text(errortext.OwnTags().tagname, std::move(text));
+}
+
+void YRDTDElementStruct::SetTagText(std::string text) {
+  if (errortext.ShareTags(TagName(), text)) return;
+  set_tag_text(errortext.OwnTags().tagtext, std::move(text));
+}
+
+void YRDTDElementStruct::SetWarning(const char* what, const std::string& tag, uint32_t line,
+                                    const std::string& versus, uint32_t versusLine) {
+  YRTagWarning& warning = errortext.OwnTags().warning;
+  warning.what = what;
+  set_tag_text(warning.tag, tag);
+  warning.line = line;
+  set_tag_text(warning.versus, versus);
+  warning.versusLine = versusLine;
+}
+
 std::string YRDTDElementStruct::SourceText(const std::string& text) const {
   return source_span(text, posstart, posend);
 }

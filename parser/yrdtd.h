@@ -21,6 +21,7 @@
 #include "parser/yrkindname.h"
 #include "parser/yrnodelist.h"
 #include "parser/yrnodeslabs.h"
+#include "parser/yrnodetexts.h"
 #include "parser/yrparsestate.h"
 
 class YRXMLComplexElement;
@@ -89,45 +90,31 @@ struct YRDTDElementStruct final {
   int32_t level : 29;                    // nesting depth, 0 for the root
   int32_t openclose : 2;                 // +1 opened a level, -1 closed one, 0 neither
   uint32_t rootmode : 1;                 // mode of the whole tree (0 or 1), copied from the parent
-  YRNodeText errortext;                  // not empty: the node is an error
+  // Not empty: the node is an error. The node's tag texts (TagName and the
+  // others below) are kept behind the same pointer.
+  YRNodeTexts errortext;
   YRNodeList children;                        // owned, in text order
   YRDTDElementStruct* parent = nullptr;       // null for the root
   YRDTDElement* element = nullptr;            // the kind that made the node
   YRDTD* dtd = nullptr;                       // grammar on top of the stack at creation
 
   /// Lower-cased tag name (element nodes).
-  const std::string& TagName() const { return Tags().tagname; }
+  const std::string& TagName() const { return errortext.Tags().tagname; }
   /// Text of the last tag seen.
-  const std::string& TagText() const { return Tags().tagtext; }
-  /// Warning in HTML form.
-  const std::string& WarningText() const { return Tags().warningtext; }
-  void SetTagName(std::string text) { MutableTags().tagname = std::move(text); }
-  void SetTagText(std::string text) { MutableTags().tagtext = std::move(text); }
-  void SetWarningText(std::string text) { MutableTags().warningtext = std::move(text); }
-
- private:
-  // Only markup tags have these texts, so they live apart and the many
-  // nodes of a style sheet, which never have one, stay small.
-  struct TagTexts {
-    std::string tagname;
-    std::string tagtext;
-    std::string warningtext;
-  };
-  const TagTexts& Tags() const {
-    static const TagTexts none;
-    return tagTexts_ != nullptr ? *tagTexts_ : none;
-  }
-  TagTexts& MutableTags() {
-    if (tagTexts_ == nullptr) tagTexts_ = std::make_unique<TagTexts>();
-    return *tagTexts_;
-  }
-
-  std::unique_ptr<TagTexts> tagTexts_;  // null until a tag text is set
+  const std::string& TagText() const { return errortext.Tags().tagtext; }
+  /// Warning in HTML form; empty for none.
+  std::string WarningText() const { return errortext.Tags().warning.Text(); }
+  bool HasWarning() const { return errortext.Tags().warning.what != nullptr; }
+  void SetTagName(std::string text);
+  void SetTagText(std::string text);
+  /// The warning's parts (see YRTagWarning); `versus` empty for none.
+  void SetWarning(const char* what, const std::string& tag, uint32_t line,
+                  const std::string& versus, uint32_t versusLine);
 };
 static_assert(alignof(YRDTDElementStruct) <= alignof(void*), "slabs align for pointers only");
-// With its slab header a node fills an 88-byte slot; the tree is read several
-// times per document, so each byte more costs cache misses.
-static_assert(sizeof(YRDTDElementStruct) <= 80, "a node keeps to an 88-byte slot");
+// A node fills a 72-byte slot of its slab; the tree is read several times
+// per document, so each byte more costs cache misses.
+static_assert(sizeof(YRDTDElementStruct) <= 72, "a node keeps to a 72-byte slot");
 
 /// Grammars in force during a parse; the top is the one used for new nodes.
 /// One stack serves one parse of one text and carries that parse's state.
@@ -220,6 +207,11 @@ class YRDTDElement {
  protected:
   explicit YRDTDElement(std::string kindName);
 
+  // The heap block a node of this kind takes when its second child comes.
+  // Markup nodes mostly have two or three (a tag's close, its text, the end
+  // tag; an attribute's blank, name and value).
+  uint32_t firstChildBlock_ = 3;
+
  private:
   YRKindName nodeName_;  // `name` as the nodes of this kind carry it
 };
@@ -241,7 +233,7 @@ inline YRDTDElementStruct* YRDTDElement::_commit_result_structure(YRDTDElementSt
   YRDTDElementStruct* parent = child->parent;
   if (parent == nullptr) return child;
   parent->current = position;
-  parent->children.push_back(child);
+  parent->children.push_back(child, parent->element->firstChildBlock_);
   child->level = parent->level;
   if (levelChange > 0) {
     child->level += 1;
@@ -274,7 +266,12 @@ class YRDTDElement_TextOnly : public YRDTDElement {
                                           YRDTDElementStruct* node) override;
 
  protected:
-  using YRDTDElement::YRDTDElement;
+  explicit YRDTDElement_TextOnly(std::string kindName) : YRDTDElement(std::move(kindName)) {
+    // Containers of CSS declarations and value sets mostly hold five to
+    // eight, but many hold ten to twelve (a declaration's blanks and
+    // terminator count), and each growth is a heap block more.
+    firstChildBlock_ = 12;
+  }
 };
 
 /// One document grammar; owns its kinds.

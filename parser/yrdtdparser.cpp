@@ -8,6 +8,7 @@
 
 #include "foundation/yrexception.h"
 #include "model/yrelement.h"
+#include "parser/yrbuilders.h"
 #include "parser/yrstandardgrammars.h"
 
 namespace {
@@ -54,6 +55,12 @@ YRXMLComplexElement* YRDTDParser::Parse(const std::string& text, YRDTDSet& set,
   if (result != nullptr && dumpMode == kDumpTree) DumpTree(text);
   if (result != nullptr && dumpMode == kDumpReOutput) DumpReOutput(text);
   return result;
+}
+
+void YRDTDParser::ParseWithoutResult(const std::string& text, YRDTDSet& set,
+                                     const std::string& key, const std::string& rootKindName) {
+  const YRResultsDropped dropped;
+  std::unique_ptr<YRXMLComplexElement> result(Parse(text, set, key, rootKindName, 0));
 }
 
 void YRDTDParser::ParseTree(const std::string& text, YRDTD& grammar, YRDTDElement& rootKind) {
@@ -114,7 +121,7 @@ bool YRDTDParser::IsWellFormed() const {
   while (!pending.empty()) {
     const YRDTDElementStruct* node = pending.back();
     pending.pop_back();
-    if (!node->WarningText().empty() || is_unclosed_element(*node)) return false;
+    if (node->HasWarning() || is_unclosed_element(*node)) return false;
     pending.insert(pending.end(), node->children.begin(), node->children.end());
   }
   return true;

@@ -26,6 +26,11 @@ class YRDTDParser {
   /// parse leaves no tree.
   YRXMLComplexElement* Parse(const std::string& text, YRDTDSet& set, const std::string& key,
                              const std::string& rootKindName, int dumpMode);
+  /// Parse for a caller that wants the tree only: the result object is built
+  /// all the same, so that building checks and marks the tree and fails as
+  /// in Parse, but each of its elements is freed as soon as it is built.
+  void ParseWithoutResult(const std::string& text, YRDTDSet& set, const std::string& key,
+                          const std::string& rootKindName);
   /// Parse of a whole file, read in pieces of the chunk size (at least 1024
   /// bytes; no limit on the file's size). Null, and the previous tree kept,
   /// when the file cannot be opened or read.

@@ -19,11 +19,7 @@ struct Slab {
 
 namespace {
 
-// Below the heap's own threshold for mapping blocks apart, so that slabs are
-// ordinary heap blocks and the heap's policy for keeping freed memory holds.
-constexpr std::size_t kSlabBytes = 64 * 1024;
-
-using detail::kHeader;
+using detail::kSlabBytes;
 using detail::RoundUp;
 
 constexpr std::size_t kFirstSlot = RoundUp(sizeof(Slab));
@@ -72,23 +68,32 @@ thread_local Unpaid unpaid;
 }  // namespace
 
 void detail::Refill(std::size_t slot) {
+  if (kFirstSlot + slot > kSlabBytes) throw std::bad_alloc();
   leaveAtThreadEnd.armed = true;
   Leave();
-  const std::size_t bytes = kFirstSlot + slot > kSlabBytes ? kFirstSlot + slot : kSlabBytes;
-  void* memory = std::malloc(bytes);
+  void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
   if (memory == nullptr) throw std::bad_alloc();
   detail::Cursor& cursor = detail::cursor;
   cursor.slab = new (memory) Slab();
   cursor.next = static_cast<char*>(memory) + kFirstSlot;
-  cursor.end = static_cast<char*>(memory) + bytes;
+  cursor.end = static_cast<char*>(memory) + kSlabBytes;
   detail::Poison(cursor.next, static_cast<std::size_t>(cursor.end - cursor.next));
 }
 
 void Release(void* node, std::size_t size) noexcept {
   if (node == nullptr) return;
-  char* header = static_cast<char*>(node) - kHeader;
-  Slab* slab = *reinterpret_cast<Slab**>(header);
-  detail::Poison(header, kHeader + RoundUp(size));
+  auto* slab = reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(node) & ~(kSlabBytes - 1));
+  const std::size_t slot = RoundUp(size);
+  char* room = static_cast<char*>(node);
+  detail::Poison(room, slot);
+  // The node cut last on this thread goes back to the cursor: a kind tries
+  // a container node at almost every tag and gives it up when nothing fits.
+  detail::Cursor& cursor = detail::cursor;
+  if (slab == cursor.slab && room + slot == cursor.next) {
+    cursor.next = room;
+    --cursor.handedOut;
+    return;
+  }
   if (unpaid.runs == 0) {
     Pay(slab, 1);
     return;

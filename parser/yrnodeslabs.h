@@ -1,10 +1,11 @@
 #pragma once
 // Memory for parse-tree nodes. A parse makes about one node per byte of dense
 // input and a tree is freed as a whole, so nodes are cut one after another
-// from slabs of 64 KiB instead of one heap block each. Every node remembers
-// its slab; a slab goes back to the heap when the last of its nodes is
-// freed, so a tree freed at once frees its slabs at once and nothing is kept
-// beyond the nodes alive. Nodes may be freed on any thread.
+// from slabs instead of one heap block each. A slab is aligned to its size,
+// so a node's address tells its slab; a slab goes back to the heap when the
+// last of its nodes is freed, so a tree freed at once frees its slabs at
+// once and nothing is kept beyond the nodes alive. Nodes may be freed on any
+// thread.
 
 #include <cstddef>
 
@@ -21,8 +22,10 @@ namespace detail {
 // Nodes hold pointers and 32-bit numbers at most.
 constexpr std::size_t kAlign = alignof(void*);
 constexpr std::size_t RoundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
-// Each node is preceded by its slab's address.
-constexpr std::size_t kHeader = RoundUp(sizeof(Slab*));
+// Below the heap's own threshold for mapping blocks apart (which would map
+// twice the size to align one), so that slabs are ordinary heap blocks and the
+// heap's policy for keeping freed memory holds.
+constexpr std::size_t kSlabBytes = 64 * 1024;
 
 // The rest of the slab the thread cuts nodes from. Trivial, so that the
 // inline cut reaches it without a call; the slab the thread last cut from
@@ -35,7 +38,7 @@ struct Cursor {
 };
 inline thread_local Cursor cursor{};
 
-/// Makes `slot` bytes ready at the cursor in a new slab.
+/// Makes `slot` bytes (at most a slab's less its header) ready at the cursor in a new slab.
 void Refill(std::size_t slot);
 
 // Under AddressSanitizer, room not handed out is poisoned, so that a read of
@@ -64,14 +67,13 @@ inline void Unpoison(char* address, std::size_t size) {
 /// byte of dense input.
 inline void* Allocate(std::size_t size) {
   detail::Cursor& cursor = detail::cursor;
-  const std::size_t slot = detail::kHeader + detail::RoundUp(size);
+  const std::size_t slot = detail::RoundUp(size);
   if (static_cast<std::size_t>(cursor.end - cursor.next) < slot) detail::Refill(slot);
-  char* header = cursor.next;
+  char* node = cursor.next;
   cursor.next += slot;
   ++cursor.handedOut;
-  detail::Unpoison(header, slot);
-  *reinterpret_cast<Slab**>(header) = cursor.slab;
-  return header + detail::kHeader;
+  detail::Unpoison(node, slot);
+  return node;
 }
 /// Gives back the room of a node of `size` bytes that Allocate made.
 void Release(void* node, std::size_t size) noexcept;

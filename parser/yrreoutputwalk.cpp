@@ -93,7 +93,7 @@ void walk_tree(YRDTDElementStruct* root, const std::string& text, YRDTDReOutput&
   for_each_node(
       root,
       [&](YRDTDElementStruct* visited) {
-        if (listItems && !visited->WarningText().empty()) {
+        if (listItems && visited->HasWarning()) {
           writer.WriteErrorItem(visited->WarningText());
         }
         if (writeNodes) write_node(walk, *visited);

@@ -13,19 +13,18 @@ using namespace yrmarkup;
 
 namespace {
 
-// The anchor of the line that holds the position.
-std::string anchor_at(GrammarStack& stack, const std::string& text, size_t position) {
-  return line_anchor(stack.state.LineOf(text, static_cast<uint32_t>(position)));
+// The line that holds the position.
+uint32_t line_at(GrammarStack& stack, const std::string& text, size_t position) {
+  return stack.state.LineOf(text, static_cast<uint32_t>(position));
 }
 
 // An element whose end tag may be left out is closed without one; it gets the
 // warning. Gives the closed element's parent.
 YRDTDElementStruct* close_left_open(YRDTDElement& kind, const std::string& text,
                                     YRDTDElementStruct* element, GrammarStack& stack, size_t p,
-                                    const std::string& what, const std::string& versus) {
-  element->SetWarningText(what + escape_markup(element->TagName()) +
-                          anchor_at(stack, text, element->posstart) + " vs " +
-                          escape_markup(versus) + anchor_at(stack, text, p) + "\n");
+                                    const char* what, const std::string& versus) {
+  element->SetWarning(what, element->TagName(), line_at(stack, text, element->posstart), versus,
+                      line_at(stack, text, p));
   return kind._out_implicit_close(element, stack, static_cast<uint32_t>(p), element->TagName());
 }
 
@@ -77,21 +76,20 @@ YRDTDElementStruct* parse_close_tag(YRDTDElement& kind, const std::string& text,
     result = kind._out_result_structure(c, stack, after, -1);
   } else if (c->element->IsForbiddenClosingTag(closeName)) {
     result = kind._out_result_structure(c, stack, after, 0);
-    result->SetWarningText("WARNING: found forbidden closing tag " + escape_markup(closeText) +
-                           anchor_at(stack, text, after) + "\n");
+    result->SetWarning("WARNING: found forbidden closing tag ", closeText,
+                       line_at(stack, text, after), "", 0);
     closeText = "Error";
   } else {
     const bool mayStayOpen = c->element->IsAllowedOpenTag(c->TagName());
-    const std::string warning = std::string("WARNING: closing wrong tag (") +
-                                (mayStayOpen ? "1" : "0") + "); originally " +
-                                escape_markup(c->TagName()) + anchor_at(stack, text, c->posstart) +
-                                " vs " + escape_markup(closeText) +
-                                anchor_at(stack, text, after) + "\n";
+    const std::string closedTag = c->TagName();
+    const uint32_t closedLine = line_at(stack, text, c->posstart);
     // A surplus close tag at the top level has nothing to close: it stays a
     // leaf of the root, which keeps the warning, and the parse goes on.
     const int32_t levelChange = c->parent == nullptr ? 0 : -1;
     result = kind._out_result_structure(c, stack, after, levelChange);
-    result->SetWarningText(warning);
+    result->SetWarning(mayStayOpen ? "WARNING: closing wrong tag (1); originally "
+                                   : "WARNING: closing wrong tag (0); originally ",
+                       closedTag, closedLine, closeText, line_at(stack, text, after));
   }
   result->SetTagText(std::move(closeText));
   return result;

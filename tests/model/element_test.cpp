@@ -280,7 +280,7 @@ TEST(ElementAttributes, AssignAttribute) {
     }
     EXPECT_EQ(fresh.hasError, c.error);
     if (c.error) {
-      EXPECT_EQ(fresh.errorText, "error catched while assigning attritutes");
+      EXPECT_EQ(fresh.ErrorText(), "error catched while assigning attritutes");
     }
   }
 

@@ -218,12 +218,12 @@ TEST(HTMLElements, IdClassAndStyleBehaveAsEntriesOfTheMap) {
   EXPECT_EQ(paragraph.GetAttribute("id", "dflt"), "");  // unset member: present, empty
   EXPECT_TRUE(paragraph.AttributeEquals("style", ""));
 
-  paragraph.classAttribute.Assign("c");  // set through the member, not the map
+  paragraph.ClassAttribute().Assign("c");  // set through the member, not the map
   paragraph.SetAttribute("a", "1");
   paragraph.SetAttribute("d", "2");
   paragraph.SetAttribute("zz", "3");
   paragraph.SetAttribute("id", "i");
-  EXPECT_EQ(paragraph.idAttribute.Value(), "i");
+  EXPECT_EQ(paragraph.IdAttribute().Value(), "i");
   EXPECT_TRUE(paragraph.AttributeEquals("class", "c"));
   EXPECT_EQ(paragraph.ToString(), "<p a=\"1\" class=\"c\" d=\"2\" id=\"i\" zz=\"3\"></p>");
   EXPECT_NE(paragraph.ToJavaScript().find("setAttribute('a','1');\nnewelem.setAttribute('class','c');\n"
@@ -234,10 +234,36 @@ TEST(HTMLElements, IdClassAndStyleBehaveAsEntriesOfTheMap) {
   EXPECT_FALSE(paragraph.HasAttribute("class"));
   EXPECT_FALSE(paragraph.RemoveAttribute("class"));
   paragraph.SetAttribute("class", "generic");
-  EXPECT_EQ(paragraph.classAttribute.Value(), "c");  // the member is no longer reached
+  EXPECT_EQ(paragraph.ClassAttribute().Value(), "c");  // the member is no longer reached
   EXPECT_EQ(paragraph.ToString(),
             "<p a=\"1\" class=\"generic\" d=\"2\" id=\"i\" zz=\"3\"></p>");
   EXPECT_EQ(paragraph.attributes.count("id"), 1u);  // the others entered the map with it
+}
+
+// Guards: a tag's own members answer by name as id, class and style do, and
+// only a change makes the record they live in: a parsed page has an element
+// for every word.
+TEST(HTMLElements, TagMembersBehaveAsEntriesOfTheMapAndAreMadeOnChange) {
+  YRHTML_a2 link;
+  EXPECT_TRUE(link.HasAttribute("href"));
+  EXPECT_EQ(link.GetAttribute("name", "dflt"), "");
+  EXPECT_EQ(link.ToString() + link.ToJavaScript(), YRHTML_a2().ToString() + YRHTML_a2().ToJavaScript());
+  EXPECT_EQ(link.attributes.FindRare(), nullptr);
+
+  link.SetAttribute("name", "n");
+  link.SetAttribute("href", "/h");
+  link.SetAttribute("data", "d");
+  link.SetAttribute("class", "c");
+  EXPECT_EQ(link.hrefAttribute.Value(), "/h");
+  EXPECT_EQ(link.ToString(), "<a class=\"c\" data=\"d\" href=\"/h\" name=\"n\"></a>");
+  EXPECT_THROW(link.InsertAttribute("href", nullptr), int);
+  EXPECT_TRUE(link.RemoveAttribute("href"));
+  EXPECT_FALSE(link.HasAttribute("href"));
+  EXPECT_EQ(link.ToString(), "<a class=\"c\" data=\"d\" name=\"n\"></a>");
+
+  YRHTML_input2_file file("f", "v", "upload", "text/html");
+  EXPECT_EQ(file.ToString(),
+            "<input accept=\"text/html\" id=\"f\" name=\"upload\" type=\"file\" value=\"v\" />\n");
 }
 
 TEST(HTMLElements, OptionHasNoBooleanMemberSoBareSelectedIsKept) {

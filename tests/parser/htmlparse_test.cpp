@@ -6,6 +6,7 @@
 #include "foundation/yrexception.h"
 #include "model/yrhtmlelements.h"
 #include "parser/yrhtmltagtable.h"
+#include "parser/support/css_parse.h"
 #include "parser/support/html_parse.h"
 #include "parser/support/reoutput.h"
 #include "parser/support/xml_parse.h"
@@ -93,7 +94,7 @@ TEST(HTMLDocument, TextWhereNoTextMayBeIsKeptAndMarked) {
   ASSERT_EQ(ul->children.size(), 1u);
   YRXMLComplexElement* word = ul->children.front();
   EXPECT_TRUE(word->hasError);
-  EXPECT_EQ(word->errorText, "Element <ul> can't contain plain text ");
+  EXPECT_EQ(word->ErrorText(), "Element <ul> can't contain plain text ");
   EXPECT_EQ(html.parser.root->children[0]->errortext, "Element <ul> can't contain plain text ");
   EXPECT_EQ(printed(*page), "<!DOCTYPE html>\n<ul>text</ul>");
 }
@@ -179,8 +180,12 @@ TEST(HTMLDocument, FatalErrorsNameTheLineAndHoldThePosition) {
 
 // The member attributes of the tag's class: those of every HTML element and
 // its own, which its map reaches through proxies.
+// The member attributes of the element's class. They answer by name without
+// entries of their own until one of them is removed; then the others enter
+// the attribute map, each through a proxy.
 std::vector<std::string> member_names(YRXMLComplexElement& element) {
-  std::vector<std::string> names = {"class", "id", "style"};
+  std::vector<std::string> names = {"class"};
+  element.RemoveAttribute("class");
   for (const auto& [name, attribute] : element.attributes) {
     if (dynamic_cast<YRXMLComplexAttributeProxy2*>(attribute) != nullptr) names.push_back(name);
   }
@@ -249,6 +254,55 @@ TEST(HTMLDocument, StyleContentBecomesAStyleSheet) {
   // Empty content is no style sheet; the close tag follows as usual.
   page = html.Parse("<style></style>");
   EXPECT_EQ(printed(*page), "<!DOCTYPE html>\n<style type=\"text/css\"></style>");
+}
+
+// What a parse leaves when the page is dropped as it is built: the tree, its
+// marks, what is written and what is thrown must be those of Parse.
+struct Outcome {
+  std::string shape;  // the tree, and each node's error text after its shape
+  std::string output;
+  std::string failure;
+};
+
+Outcome outcome_of(const std::string& text, bool dropResult) {
+  HTMLParse html;
+  Outcome outcome;
+  testing::internal::CaptureStdout();
+  try {
+    if (dropResult) {
+      html.parser.ParseWithoutResult(text, html.set, "HTMLdocument", "Document");
+    } else {
+      std::unique_ptr<YRXMLComplexElement> page(
+          html.parser.Parse(text, html.set, "HTMLdocument", "Document", 0));
+      EXPECT_NE(page, nullptr);
+    }
+  } catch (YRException1I& failure) {
+    outcome.failure = failure.what() + std::string(" @") + std::to_string(failure.GetValue());
+  }
+  outcome.output = testing::internal::GetCapturedStdout();
+  if (html.parser.root != nullptr) {
+    outcome.shape = tree_shape(text, html.parser.root);
+    for (const YRDTDElementStruct* node : all_nodes(html.parser.root)) {
+      outcome.shape += "|" + node->errortext.str();
+    }
+  }
+  return outcome;
+}
+
+TEST(HTMLDocument, APageDroppedAsItIsBuiltLeavesWhatParseLeaves) {
+  for (const std::string text : {
+           "<html><body><p>one <b>two</b><p>three</body></html>",
+           "<ul>text<li>item</ul><table>cell</table>",                    // marked nodes
+           "<div><p style=\"color:red;bogus;margin:0\">x</p></div>",    // a build that fails
+           "<p>ok</p>\n<p>before <1 digit</p>",                         // a parse that fails
+       }) {
+    SCOPED_TRACE(text);
+    const Outcome parsed = outcome_of(text, false);
+    const Outcome dropped = outcome_of(text, true);
+    EXPECT_EQ(dropped.shape, parsed.shape);
+    EXPECT_EQ(dropped.output, parsed.output);
+    EXPECT_EQ(dropped.failure, parsed.failure);
+  }
 }
 
 TEST(HTMLDocument, StyleSheetErrorsReachTheCaller) {
