@@ -11,6 +11,7 @@
 #include "checker/yrfailuredisplay.h"
 #include "foundation/yrexception.h"
 #include "foundation/yrmemoryreuse.h"
+#include "foundation/yrscheduler.h"
 #include "foundation/yrstring.h"
 #include "model/yrhtmlelements.h"
 #include "parser/yrdtdparser.h"
@@ -86,10 +87,12 @@ void run_check(YRXMLComplexElement& body, YRXMLComplexElement& block, const YRCh
     try {
       parse_and_show(body, block, input, grammars, writer, errorList);
     } catch (YRException1I& failure) {
+      if (yr_job_stopping()) throw;  // a stopped check is shown to nobody
       replace_result_line(body, parse_failure_text(input.address));
       append_parse_failure(block, input.exchangeLog, input.content, failure.what(),
                            static_cast<uint32_t>(failure.GetValue()));
     } catch (const YRException& failure) {
+      if (yr_job_stopping()) throw;
       append_failure(block, input, failure.what(), code.str());
     }
   } catch (const YRException& failure) {

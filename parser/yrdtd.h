@@ -221,6 +221,7 @@ class YRDTDElement {
 inline YRDTDElementStruct* YRDTDElement::_out_result_structure_step0(YRDTDElementStruct* parent,
                                                                      GrammarStack& stack,
                                                                      uint32_t position) {
+  stack.state.stopPoint.Step();
   void* room = stack.TakeSpare();
   if (room == nullptr) room = YRDTDElementStruct::operator new(sizeof(YRDTDElementStruct));
   YRDTD* grammar = stack.empty() ? nullptr : stack.top();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/yrstoppoint.h"
+
 /// Line numbers of one text from the positions of its line feeds.
 class YRLineStarts {
  public:
@@ -37,6 +39,10 @@ class YRParseState {
   /// CSS rule blocks open around the one being parsed; CSS nodes are flat in
   /// levels, so their nesting is counted here.
   int32_t cssBlockDepth = 0;
+
+  /// Stepped for every node made: a parse of a large document ends when the
+  /// server running it stops.
+  YRStopPoint stopPoint;
 
  private:
   /// Forgets everything learned about another text.

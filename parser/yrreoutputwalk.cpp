@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "css/yrcssinspector.h"
+#include "foundation/yrstoppoint.h"
 #include "parser/yrreoutputcss.h"
 
 namespace {
@@ -90,9 +91,11 @@ void walk_tree(YRDTDElementStruct* root, const std::string& text, YRDTDReOutput&
                bool listItems, bool writeNodes, bool& errorMode, int& styleNext,
                bool& styleError, YRDTDElementStruct*& currentProperty) {
   YRReOutputWalk walk(text, writer, errorMode, styleNext, styleError, currentProperty);
+  YRStopPoint stopPoint;
   for_each_node(
       root,
       [&](YRDTDElementStruct* visited) {
+        stopPoint.Step();
         if (listItems && visited->HasWarning()) {
           writer.WriteErrorItem(visited->WarningText());
         }
