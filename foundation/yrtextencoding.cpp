@@ -91,24 +91,6 @@ constexpr std::array<uint16_t, 32> kWindows1252High = {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-void append_code_point(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 /// The length of the valid UTF-8 sequence at `at`, or 0 when there is none;
 /// `taken` then counts the bytes that make one U+FFFD (the offending byte
 /// that follows a valid start begins the next sequence).
@@ -153,7 +135,7 @@ std::string utf8_repaired(std::string_view bytes) {
       out.append(bytes.substr(at, length));
       at += length;
     } else {
-      append_code_point(out, kReplacement);
+      append_utf8(out, kReplacement);
       at += taken;
     }
   }
@@ -173,19 +155,19 @@ std::string utf16_in_utf8(std::string_view bytes, bool littleEndian) {
       const uint32_t lead = leadSurrogate;
       leadSurrogate = 0;
       if (isTrail) {
-        append_code_point(out, 0x10000 + ((lead - 0xD800) << 10) + (unit - 0xDC00));
+        append_utf8(out, 0x10000 + ((lead - 0xD800) << 10) + (unit - 0xDC00));
         continue;
       }
-      append_code_point(out, kReplacement);
+      append_utf8(out, kReplacement);
     }
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       leadSurrogate = unit;
     } else {
-      append_code_point(out, isTrail ? kReplacement : unit);
+      append_utf8(out, isTrail ? kReplacement : unit);
     }
   }
   // An odd byte or a lead surrogate at the end.
-  if (leadSurrogate != 0 || bytes.size() % 2 != 0) append_code_point(out, kReplacement);
+  if (leadSurrogate != 0 || bytes.size() % 2 != 0) append_utf8(out, kReplacement);
   return out;
 }
 
@@ -194,7 +176,7 @@ std::string windows1252_in_utf8(std::string_view bytes) {
   out.reserve(bytes.size() + bytes.size() / 2);
   for (const char byte : bytes) {
     const auto code = static_cast<unsigned char>(byte);
-    append_code_point(out, code >= 0x80 && code < 0xA0 ? kWindows1252High[code - 0x80] : code);
+    append_utf8(out, code >= 0x80 && code < 0xA0 ? kWindows1252High[code - 0x80] : code);
   }
   return out;
 }
@@ -225,7 +207,7 @@ std::string converted_in_utf8(std::string_view bytes, const char* converterName)
     }
     if (failure == E2BIG) continue;
     if (flushing) break;
-    append_code_point(out, kReplacement);
+    append_utf8(out, kReplacement);
     if (failure == EILSEQ) {
       ++in;
       --inLeft;
@@ -238,6 +220,24 @@ std::string converted_in_utf8(std::string_view bytes, const char* converterName)
 }
 
 }  // namespace
+
+void append_utf8(std::string& out, uint32_t codePoint) {
+  if (codePoint < 0x80) {
+    out += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codePoint >> 6));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (codePoint >> 18));
+    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
 
 std::optional<YRTextEncoding> encoding_for_label(std::string_view label) {
   const std::string wanted = to_lower(std::string(trim_view(label, " \t\n\f\r")));

@@ -3,6 +3,7 @@
 // them to UTF-8. UTF-8, UTF-16 and windows-1252 are converted here; the other
 // encodings that browsers know go through the C library's converter.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct YRTextEncoding {
 /// "ascii" name windows-1252, "utf-16" UTF-16LE); case and surrounding white
 /// space do not count. None for a label that browsers do not know.
 std::optional<YRTextEncoding> encoding_for_label(std::string_view label);
+
+/// Appends the code point (at most U+10FFFF) in UTF-8.
+void append_utf8(std::string& out, uint32_t codePoint);
 
 /// True when the bytes are UTF-8 throughout (no overlong forms, no surrogates).
 bool is_valid_utf8(std::string_view bytes);
