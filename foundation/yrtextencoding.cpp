@@ -184,8 +184,8 @@ std::string windows1252_in_utf8(std::string_view bytes) {
 /// Through the C library's converter, a piece at a time.
 std::string converted_in_utf8(std::string_view bytes, const char* converterName) {
   const iconv_t converter = iconv_open("UTF-8", converterName);
-  // Every name in the table is the C library's; without its converter, the
-  // text is read as what it most likely holds.
+  // Every name in the table is the C library's (a test sees to it); should
+  // one be missing all the same, the text is read as UTF-8.
   if (converter == reinterpret_cast<iconv_t>(-1)) return utf8_repaired(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
