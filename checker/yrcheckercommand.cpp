@@ -8,6 +8,7 @@
 #include "checker/yrcheckerfetch.h"
 #include "checker/yrcheckerlimits.h"
 #include "checker/yrcheckturns.h"
+#include "foundation/yrdocumentencoding.h"
 #include "foundation/yrmemoryreuse.h"
 #include "framework/yrstartkontext.h"
 #include "model/yrhtmlpage.h"
@@ -67,8 +68,10 @@ YRCheckInput take_upload(std::string& lastSource, bool& lastSourceIsUrl,
     input.refusal = yrclient::document_limit_text();
     return input;
   }
+  // The frame gets the document as it came; the browser reads its encoding.
   lastSource = input.content;
   lastSourceIsUrl = false;
+  input.content = document_in_utf8(std::move(input.content), "");
   return input;
 }
 

@@ -1,7 +1,10 @@
 #include "checker/yrcheckerfetch.h"
 
+#include <algorithm>
+
 #include "checker/yrcheckerlimits.h"
 #include "foundation/yrbytebuffer.h"
+#include "foundation/yrdocumentencoding.h"
 #include "foundation/yrexception.h"
 #include "foundation/yrscheduler.h"
 #include "foundation/yrtime.h"
@@ -49,7 +52,10 @@ YRFetchedDocument fetch_document(const std::string& address, int64_t seconds) {
   YRByteBuffer buffer(kBufferStep);
   try {
     transfer(registry, id, buffer, seconds);
-    fetched.content = buffer.CStr();  // a zero byte ends the document
+    fetched.content = document_in_utf8(std::string(buffer.Data(), buffer.Length()),
+                                       registry.ContentType(id));
+    // A zero byte ends the document; in UTF-16 it is one only once converted.
+    fetched.content.resize(std::min(fetched.content.find('\0'), fetched.content.size()));
     fetched.loaded = true;
   } catch (...) {
     // Whatever the client throws (a fourth redirect, a redirect to https)

@@ -9,8 +9,9 @@
 #include "checker/yrcheckerlimits.h"
 
 struct YRFetchedDocument {
-  /// The document up to its first zero byte; after a failed transfer, the
-  /// text that says so.
+  /// The document in UTF-8 (read in the encoding that it or its Content-Type
+  /// declares) up to its first zero byte; after a failed transfer, the text
+  /// that says so.
   std::string content;
   /// The client's record of the exchange.
   std::string exchangeLog;

@@ -94,6 +94,9 @@ void YRHTMLKontextKolveWEBbase::_build_page() {
   ReplacePage(std::make_unique<YRHTML_Document2>());
   YRHTML_Document2* page = CurrentPage();
   const std::string frimoid = GetFrimoID();
+  // First in the head: the checked documents are shown in UTF-8, whatever
+  // encoding they came in.
+  page->HtmlHead(new YRHTML_meta2("charset='utf-8'"));
   // Stamped while the page has no forms yet: the forms carry their own
   // frimoid fields and no geometry field.
   StampFrimoID(frimoid);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/yrstring.h"
+#include "foundation/yrtextencoding.h"
 
 namespace {
 
@@ -17,24 +18,6 @@ constexpr Entity kEntities[] = {
 
 // References longer than this are not references.
 constexpr size_t kMaxReferenceLength = 10;
-
-void append_utf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 // "#65" or "#x41" as a code point that UTF-8 can carry; false otherwise.
 bool character_reference(const std::string& reference, uint32_t& code) {

@@ -60,6 +60,11 @@ int32_t YRDataSourceRegistry::ResponseStatus(YRDataSourceID id) const {
   return found == _sources.end() ? 0 : found->second->Status();
 }
 
+std::string YRDataSourceRegistry::ContentType(YRDataSourceID id) const {
+  const auto found = _sources.find(id);
+  return found == _sources.end() ? "" : found->second->ContentType();
+}
+
 bool YRDataSourceRegistry::DocumentTooLarge(YRDataSourceID id) const {
   const auto found = _sources.find(id);
   return found != _sources.end() && found->second->TooLarge();

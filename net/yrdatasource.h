@@ -37,6 +37,9 @@ class YRDataSourceRegistry {
   /// The status of the source's last response; 0 before one, for a file and
   /// for an unknown identifier.
   int32_t ResponseStatus(YRDataSourceID id) const;
+  /// The Content-Type of the source's last response; "" without one, for a
+  /// file and for an unknown identifier.
+  std::string ContentType(YRDataSourceID id) const;
   /// True when the source refused its document for exceeding
   /// yrclient::kMaxDocumentBytes; false for an unknown identifier.
   bool DocumentTooLarge(YRDataSourceID id) const;

@@ -228,6 +228,7 @@ int32_t YRDataSourceDescriptor::_read_header(YRByteBuffer& buffer) {
     return _fail("status line without a status code");
   }
   _status = static_cast<int32_t>(*status);
+  _contentType = client_header_field(header, "content-type").value_or("");
   if (is_redirect(_status) && !_take_redirect(header)) return kNothing;
   if (!_take_framing(header)) return kNothing;
 

@@ -90,6 +90,8 @@ class YRDataSourceDescriptor {
   std::string TakeResult();
   /// The status of the last response header read; 0 before one, and for files.
   int32_t Status() const { return _status; }
+  /// The Content-Type of the last response header read; "" without one.
+  const std::string& ContentType() const { return _contentType; }
   /// True once the document was refused for exceeding kMaxDocumentBytes.
   bool TooLarge() const { return _tooLarge; }
 
@@ -152,6 +154,7 @@ class YRDataSourceDescriptor {
   std::string _boundary;
   YRURL _redirectUrl;
   int32_t _status = 0;
+  std::string _contentType;
   int32_t _redirectCount = 0;
   std::string _exchangeLog;
   uint64_t _exchangeLogOmitted = 0;

@@ -1,6 +1,6 @@
 // The real checker program driven in a headless Chromium: the start page,
-// checks by address and by upload, a jump to a problem's line, and checked
-// documents that try to run script. The browser's steps are in
+// checks by address and by upload, a jump to a problem's line, documents in
+// several encodings, and checked documents that try to run script. The browser's steps are in
 // e2e/check_in_browser.mjs; this test starts the program and a document
 // server, and leaves a screenshot in the build folder.
 
@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "checker/support/checker_programs.h"
 #include "checker/support/running_program.h"
@@ -35,6 +36,39 @@ std::string problem_page() {
   page += "<p style=\"color: nonsense\">the problem</p>\n";
   for (int line = 0; line < 20; ++line) page += "<p>line of text</p>\n";
   return page + "</body></html>\n";
+}
+
+// Text that a browser shows garbled when it reads a page in the wrong encoding.
+const char kGreeting[] = "Gr\u00fc\u00dfe";
+const char kQuoted[] = "Caf\u00e9 na\u00efve \u201cquotes\u201d \u20ac";
+const char kWide[] = "\u65e5\u672c \U0001F600";
+/// The line of each encoded page that holds kGreeting, counted from 1.
+constexpr int kGreetingLine = 3;
+
+/// A page whose third line holds kGreeting; `meta` goes into its head.
+std::string greeting_page(const std::string& meta) {
+  return "<html><head>" + meta + "<title>encoding</title></head>\n<body>\n<p>" + kGreeting +
+         "</p>\n<p>" + kQuoted + "</p>\n</body></html>\n";
+}
+
+/// The same page in UTF-16LE with its byte-order mark; it also holds kWide.
+std::string utf16le_page() {
+  const std::u16string text =
+      u"<html><head><title>encoding</title></head>\n<body>\n<p>Gr\u00fc\u00dfe</p>\n"
+      u"<p>Caf\u00e9 na\u00efve \u201cquotes\u201d \u20ac</p>\n</body></html>\n"
+      u"<!-- \u65e5\u672c \U0001F600 -->\n";
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+/// The same page in windows-1252, as its meta element says.
+std::string windows1252_page() {
+  return "<html><head><meta charset=\"windows-1252\"><title>encoding</title></head>\n<body>\n"
+         "<p>Gr\xFC\xDF" "e</p>\n<p>Caf\xE9 na\xEFve \x93quotes\x94 \x80</p>\n</body></html>\n";
 }
 
 /// Script in every place a document can hide it; each would call `beacon`.
@@ -65,6 +99,13 @@ std::string json_text(const std::string& text) {
   return quoted + "\"";
 }
 
+/// An upload and the texts that its listing must show, for the browser's steps.
+std::string encoded_upload(const std::string& path, const std::vector<std::string>& texts) {
+  std::string list;
+  for (const std::string& text : texts) list += (list.empty() ? "" : ", ") + json_text(text);
+  return "{\"upload\": " + json_text(path) + ", \"texts\": [" + list + "]}";
+}
+
 /// The address that the program asked the browser to open, or "".
 std::string opened_address(const FakeProgramDirectory& browsers) {
   for (const std::string& argument : browsers.Lines("google-chrome.args")) {
@@ -85,6 +126,9 @@ TEST(CheckerInBrowser, AUserChecksDocumentsByAddressAndByUpload) {
   ScratchDirectory work;
   write_file(work.Path() + "/problems.html", problem_page());
   write_file(work.Path() + "/hostile.html", hostile_page(beacon));
+  write_file(work.Path() + "/utf8.html", greeting_page(""));
+  write_file(work.Path() + "/windows1252.html", windows1252_page());
+  write_file(work.Path() + "/utf16le.html", utf16le_page());
   std::filesystem::create_directory(work.Path() + "/profile");
 
   std::unique_ptr<RunningProgram> program;
@@ -109,6 +153,13 @@ TEST(CheckerInBrowser, AUserChecksDocumentsByAddressAndByUpload) {
                            ", \"upload\": " + json_text(work.Path() + "/problems.html") +
                            ", \"hostileUpload\": " + json_text(work.Path() + "/hostile.html") +
                            ", \"beacon\": " + json_text(kBeacon) +
+                           ", \"encodings\": [" +
+                           encoded_upload(work.Path() + "/utf8.html", {kGreeting, kQuoted}) + ", " +
+                           encoded_upload(work.Path() + "/windows1252.html", {kGreeting, kQuoted}) +
+                           ", " +
+                           encoded_upload(work.Path() + "/utf16le.html", {kGreeting, kQuoted, kWide}) +
+                           "]" +
+                           ", \"greetingLine\": " + std::to_string(kGreetingLine) +
                            ", \"profile\": " + json_text(work.Path() + "/profile") +
                            ", \"screenshot\": " + json_text(kScreenshot) + "}");
   const ChildOutcome browser = run_child({tools.node, kBrowserScript, settings});

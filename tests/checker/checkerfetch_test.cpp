@@ -66,6 +66,27 @@ TEST(CheckerFetch, AZeroByteEndsTheDocument) {
   EXPECT_EQ(fetch_document(server.Url("/z.css")).content, "a { }");
 }
 
+std::string ok_typed(const std::string& type, const std::string& body) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: " + type +
+         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The document is checked in UTF-8, whatever it came in; its Content-Type
+// beats what it declares itself, and a redirect's type counts for nothing.
+TEST(CheckerFetch, ADocumentIsReadInTheEncodingItsAnswerDeclares) {
+  const std::string page = "<meta charset=\"utf-8\"><p>Gr\xFC\xDF" "e</p>";
+  const std::string utf16 = std::string("\xFF\xFE<\0p\0>\0\xFC\0\0\0x\0", 14);
+  FakeHttpServer server(
+      {ClosingAnswer({"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:{PORT}/p.html\r\n"
+                      "Content-Type: text/html; charset=utf-16\r\nContent-Length: 0\r\n\r\n"}),
+       ClosingAnswer({ok_typed("text/html; charset=ISO-8859-1", page)}),
+       ClosingAnswer({ok_typed("text/html", utf16)})});
+  EXPECT_EQ(fetch_document(server.Url("/moved.html")).content,
+            "<meta charset=\"utf-8\"><p>Gr\xC3\xBC\xC3\x9F" "e</p>");
+  // A zero byte that UTF-16 units hold ends nothing; U+0000 does.
+  EXPECT_EQ(fetch_document(server.Url("/u.html")).content, "<p>\xC3\xBC");
+}
+
 TEST(CheckerFetch, AddressesThatCannotBeFetchedAreRefusedWithAMessage) {
   const struct {
     std::string address;

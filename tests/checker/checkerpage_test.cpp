@@ -44,7 +44,9 @@ TEST_F(CheckerPageTest, FreshPageHasBothFormsWithItsOwnFrimoid) {
   EXPECT_NE(text.find(addressForm + uploadForm + resultAndArea), std::string::npos) << text;
   // The frimoid was stamped before the forms existed: no geometry field.
   EXPECT_EQ(text.find("frimogeometry"), std::string::npos);
-  EXPECT_EQ(text.find("<head>\n<script type=\"text/javascript\">\nfrimoid=\"" + id + "\";</script>\n"
+  // The page declares its encoding first.
+  EXPECT_EQ(text.find("<head>\n<meta charset=\"utf-8\" />\n"
+                      "<script type=\"text/javascript\">\nfrimoid=\"" + id + "\";</script>\n"
                       "<style>\n.frimoAttributeName {\n  color:red;\n  background-color:white;\n}\n\n"
                       ".frimoTagClose,.frimoElement {\n"),
             text.find("<head>"));

@@ -1,7 +1,7 @@
 // Drives the checker in a headless Chromium as a user would: the start page,
-// a check by address, a check by upload, a jump to a problem's line, and
-// documents that try to run script. Prints one line per step; exits non-zero
-// on the first step that fails.
+// a check by address, a check by upload, a jump to a problem's line,
+// documents in several encodings, and documents that try to run script.
+// Prints one line per step; exits non-zero on the first step that fails.
 //
 // Usage: node check_in_browser.mjs <settings.json>
 //   checker      the checker's address, e.g. http://127.0.0.1:40000
@@ -10,6 +10,8 @@
 //   upload       path of a page with problems to upload
 //   hostileUpload path of the hostile page to upload
 //   beacon       a text in every address the hostile page's scripts would request
+//   encodings    uploads in several encodings: {upload: path, texts: [texts its listing shows]}
+//   greetingLine the line of each of them that holds its first text
 //   profile      a fresh folder for the browser's profile
 //   screenshot   where to save the screenshot
 
@@ -89,6 +91,22 @@ async function run() {
     check(frameSource.startsWith('kolvey-localfile.html?frimoid='), 'the frame shows the upload');
     const frame = page.frameLocator('#aspage');
     await frame.locator('body').waitFor({ state: 'attached' });
+
+    for (const encoded of settings.encodings) {
+      const name = encoded.upload.split('/').pop();
+      await page.setInputFiles('#htmlfile', encoded.upload);
+      await submitAndWait(page, '#idfilebutton');
+      check((await resultLine(page)).includes(`(${name})`), `${name} is checked`);
+      const listing = await page.textContent('#cifrmdsply pre');
+      for (const text of encoded.texts) {
+        check(listing.includes(text), `the listing of ${name} shows "${text}"`);
+      }
+      // The line keeps its number: "003 | <p>...".
+      const line = listing.split('\n').find((text) => text.includes(encoded.texts[0])) ?? '';
+      check(new RegExp(`^\\s*0*${settings.greetingLine}\\D`).test(line),
+            `the listing of ${name} has "${encoded.texts[0]}" on line ${settings.greetingLine} ` +
+            `(${line})`);
+    }
 
     const title = await page.title();
     await page.setInputFiles('#htmlfile', settings.hostileUpload);
