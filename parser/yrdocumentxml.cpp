@@ -1,11 +1,66 @@
 #include "parser/yrdocumentxml.h"
 
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
 #include "foundation/yrexception.h"
 #include "parser/yrparsemessages.h"
 #include "parser/yrworknode.h"
 
 namespace {
 const char kUnknownObjectPrefix[] = "ERROR: found an unknown ";
+const char kSecondRoot[] = "WARNING: found a second root element ";
+const char kTextOutsideRoot[] = "WARNING: found text outside the root element";
+const char kAttributeTwice[] = "WARNING: found an attribute twice: ";
+
+bool is_open_tag(const YRDTDElementStruct& node) {
+  return node.name == "Element" && node.openclose == 1;
+}
+
+// The names an open tag gives twice: the result keeps the last value only.
+void mark_repeated_attributes(const std::string& text, YRDTDElementStruct& tag,
+                              GrammarStack& stack) {
+  std::unordered_set<std::string_view> names;
+  for (YRDTDElementStruct* attribute : tag.children) {
+    if (attribute->name != "Attribute") continue;
+    for (YRDTDElementStruct* part : attribute->children) {
+      if (part->name != "AttributeName") continue;
+      const std::string_view name = part->SourceView(text);
+      if (!names.insert(name).second) {
+        attribute->SetWarning(kAttributeTwice, std::string(name),
+                              stack.state.LineOf(text, part->posstart), "", 0);
+      }
+    }
+  }
+}
+
+// A reader of the result sees the first root element only, and no text
+// between top-level nodes: what else the text holds there is marked, as
+// are repeated attributes, so the parse does not pass for well-formed.
+void mark_unseen_content(const std::string& text, YRDTDElementStruct& root,
+                         GrammarStack& stack) {
+  bool rootSeen = false;
+  for (YRDTDElementStruct* node : root.children) {
+    if (node->name == "T") {
+      node->SetWarning(kTextOutsideRoot, "", stack.state.LineOf(text, node->posstart), "", 0);
+    } else if (is_open_tag(*node)) {
+      if (rootSeen && !node->HasWarning()) {
+        node->SetWarning(kSecondRoot, node->TagName(), stack.state.LineOf(text, node->posstart),
+                         "", 0);
+      }
+      rootSeen = true;
+    }
+  }
+  std::vector<YRDTDElementStruct*> pending{&root};
+  while (!pending.empty()) {
+    YRDTDElementStruct* node = pending.back();
+    pending.pop_back();
+    if (is_open_tag(*node)) mark_repeated_attributes(text, *node, stack);
+    pending.insert(pending.end(), node->children.begin(), node->children.end());
+  }
+}
+
 }  // namespace
 
 YRDTDElement_DocumentXML::YRDTDElement_DocumentXML() : YRDTDElement("Document") {}
@@ -36,5 +91,6 @@ YRDTDElementStruct* YRDTDElement_DocumentXML::Parse(const std::string& text,
                                              text.size()),
                       __LINE__, "yrdocumentxml");
   }
+  mark_unseen_content(text, *root.get(), stack);
   return root.Answer(root.get());
 }
