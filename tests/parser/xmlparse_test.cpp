@@ -188,8 +188,11 @@ TEST(XMLDocument, ContentTheResultDropsIsMarked) {
       {"lead\n<a/>", "WARNING: found text outside the root element" + anchor(1)},
       {"<a>\n<b x='1'\n x=\"2\" X=''/></a>",
        "WARNING: found an attribute twice: x" + anchor(3)},
-      {"<a x x='1' y='1' y='2'/>", "WARNING: found an attribute twice: x" + anchor(1) +
-                               "WARNING: found an attribute twice: y" + anchor(1)},
+      // The first of each kind is enough.
+      {"<a x x='1' y='1' y='2'>\n<b z='' z=''/></a>\nt\n<c/>u<d/>",
+       "WARNING: found an attribute twice: x" + anchor(1) +
+           "WARNING: found text outside the root element" + anchor(3) +
+           "WARNING: found a second root element c" + anchor(4)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
