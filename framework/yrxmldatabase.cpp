@@ -132,8 +132,9 @@ void YRXMLDatabase::DBReadFromDisk(const std::string& path,
   std::unique_ptr<YRXMLComplexElement> document(
       parser.ParseFile(path, kReadChunk, grammars, "XMLdocument", "Document", 0));
   if (!document) fail("no config was found - " + path, __LINE__);
-  // A parse that had to repair the file read something else than was
-  // written; the next write would make the loss final.
+  // A parse that had to repair the file, or that left part of it unseen,
+  // read something else than was written; the next write would make the
+  // loss final.
   if (!parser.IsWellFormed()) fail("the config is not well-formed XML - " + path, __LINE__);
   quote_double_quotes(document.get());
   _document = std::move(document);

@@ -42,9 +42,10 @@ class YRXMLDatabase {
   /// Replaces the document with the file's. A missing file is first handed to
   /// the callback; a file that still cannot be read throws YRException
   /// "no config was found - " and the path, a rejected one the parser's
-  /// exception, and one that the parse had to repair "the config is not
-  /// well-formed XML - " and the path. Either way the document in memory
-  /// stays as it was.
+  /// exception, and one that the parse had to repair, or that holds a second
+  /// root element, text outside the root or an attribute given twice in a
+  /// tag, "the config is not well-formed XML - " and the path. Either way the
+  /// document in memory stays as it was.
   virtual void DBReadFromDisk(const std::string& path,
                               const YRMissingFileCallback& missingFile = {});
   virtual void SetValueLocked(const std::string& path, const std::string& value);

@@ -7,7 +7,10 @@
 
 /// "Document" of XML: at each position whitespace, a processing instruction,
 /// a comment, a tag or text, until the end of the text. Bytes that none of
-/// them accepts end the parse with a YRException naming their line.
+/// them accepts end the parse with a YRException naming their line. The first
+/// second root element, the first text outside the root and the first
+/// attribute given twice in one tag get a warning each, as the result does
+/// not keep them.
 class YRDTDElement_DocumentXML : public YRDTDElement {
  public:
   YRDTDElement_DocumentXML();

@@ -65,7 +65,7 @@ TEST_F(AppStorage, LoadFailures) {
   EXPECT_EQ(failure_of([&] { storage.LoadAppConfig("kolvey"); }),
             "DTD not known or empty string length=0");
 
-  write_file("kolvey.xml", "<frimo></frimo><frimo></frimo>");
+  write_file("kolvey.xml", "<frimo><frimo></frimo></frimo>");
   EXPECT_EQ(failure_of([&] { storage.LoadAppConfig("kolvey"); }),
             "could not read the application config base 'frimo'");
   YRStringList names;

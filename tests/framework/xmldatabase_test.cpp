@@ -283,6 +283,36 @@ TEST_F(XMLDatabase, DamagedFilesAreRefusedAndLeftAlone) {
   }
 }
 
+TEST_F(XMLDatabase, FilesWhoseContentReadsUnseenAreRefusedAndLeftAlone) {
+  const std::string files[] = {
+      "<frimo><a x=\"1\"/></frimo><frimo><b y=\"2\"/></frimo>",  // a second root element
+      "<frimo><a x=\"1\"/></frimo>\n<b y=\"2\"/>\n",             // one of another name
+      "<frimo><a x=\"1\"/></frimo>tail",                          // text after the root
+      "<frimo><a x=\"1\"/></frimo><!-- c --> <b/>",               // both beside a comment
+      "head<frimo><a x=\"1\"/></frimo>",                          // text before it
+      "<frimo><a x=\"1\" x=\"2\"/></frimo>",                      // an attribute twice
+      "<frimo><a x x=\"2\"/></frimo>",                             // bare, then with a value
+      "<frimo a=\"1\" b=\"2\" a=\"3\"></frimo>",                  // twice on the base element
+  };
+  YRXMLDatabase store("frimo");
+  store.SetValue("kolvey.port", "8001");
+  const std::string held = written(store);
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    write_file("damaged.xml", file);
+    EXPECT_EQ(failure_of([&] { store.DBReadFromDisk("damaged.xml"); }),
+              "the config is not well-formed XML - damaged.xml");
+    EXPECT_EQ(written(store), held) << "the document in memory is as it was";
+    EXPECT_EQ(read_file("damaged.xml"), file);
+  }
+
+  // What may follow the root element reads as ever.
+  write_file("tail.xml", "<frimo><a x=\"1\" X=\"2\"/></frimo>\n <!-- c -->\n<?pi data?>\n");
+  store.DBReadFromDisk("tail.xml");
+  EXPECT_EQ(store.GetValue("a.x", ""), "1");
+  EXPECT_EQ(store.GetValue("a.X", ""), "2") << "names differing in case are two names";
+}
+
 // A chain of `levels` elements named a and b in turn, the attribute v last.
 std::string deep_path(size_t levels) {
   std::string path;

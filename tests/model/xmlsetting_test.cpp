@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "model/yrxmlsetting.h"
@@ -56,9 +57,9 @@ TEST_F(SettingsFile, ReadsTheTwoAttributesOrGivesTheDefaults) {
        "<kolvey><kolveyserverssl cacert=\"c.pem\" privkey=\"k.pem\"/>"
        "<kolveyserverssl cacert=\"x\" privkey=\"y\"/></kolvey>",
        kGiven},
-      {"two kolvey elements in a row: the first",
-       "<kolvey><kolveyserverssl cacert=\"c.pem\" privkey=\"k.pem\"/></kolvey>"
-       "<kolvey><kolveyserverssl cacert=\"x\" privkey=\"y\"/></kolvey>",
+      {"comments, processing instructions and whitespace after the root",
+       "<kolvey><kolveyserverssl cacert=\"c.pem\" privkey=\"k.pem\"/></kolvey>\n"
+       "<!-- end -->\n<?pi data?>\n",
        kGiven},
       {"bare attributes", "<kolvey><kolveyserverssl cacert privkey/></kolvey>", {"", ""}},
       {"missing file", std::nullopt, kDefaults},
@@ -86,6 +87,38 @@ TEST_F(SettingsFile, ReadsTheTwoAttributesOrGivesTheDefaults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Read(c.content), c.expected);
+  }
+}
+
+// Files that read as good while part of them went unseen: the settings of
+// the first root would be taken, so the reader gives the defaults instead.
+TEST_F(SettingsFile, ContentThatWouldGoUnseenGivesTheDefaults) {
+  const std::string settings =
+      "<kolvey><kolveyserverssl cacert=\"c.pem\" privkey=\"k.pem\"/></kolvey>";
+  struct Case {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      {"two kolvey elements in a row",
+       settings + "<kolvey><kolveyserverssl cacert=\"x\" privkey=\"y\"/></kolvey>"},
+      {"a second root of another name", settings + "\n<other/>\n"},
+      {"text after the root", settings + "\ntail\n"},
+      {"text after a comment after the root", settings + "<!-- c -->tail"},
+      {"text before the root", "head" + settings},
+      {"an attribute twice",
+       "<kolvey><kolveyserverssl cacert=\"x\" cacert=\"c.pem\" privkey=\"k.pem\"/></kolvey>"},
+      {"a bare attribute, then with a value",
+       "<kolvey><kolveyserverssl cacert cacert=\"c.pem\" privkey=\"k.pem\"/></kolvey>"},
+      {"an attribute twice elsewhere in the file",
+       "<kolvey><kolveyserverssl cacert=\"c.pem\" privkey=\"k.pem\"/>"
+       "<x a=\"1\" a=\"2\"/></kolvey>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Read(c.content), kDefaults);
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), c.content)
+        << "the file is left as it was";
   }
 }
 

@@ -17,10 +17,12 @@ TEST(XMLDocument, ParsesIntoElementsAndPrintsBack) {
   struct Case {
     const char* text;
     const char* expected;
+    bool wellFormed = true;
   } cases[] = {
       {"<a>x</a>", "<a>x</a>"},
-      // Whitespace and text between top-level nodes are dropped.
-      {"  <a/>  \n hello <b></b>\n", "<a /><b></b>"},
+      // Whitespace and text between top-level nodes are dropped; a second
+      // root and the text are marked.
+      {"  <a/>  \n hello <b></b>\n", "<a /><b></b>", false},
       {"<?xml version=\"1.0\"?>\n<frimo a=\"1\">\n  <c/>\n</frimo>\n",
        "<?xml version=\"1.0\"?>\n<frimo a=\"1\">\n  <c />\n</frimo>"},
       {"<!-- a  comment --><a/>", "<!-- a  comment -->\n<a />"},
@@ -40,7 +42,7 @@ TEST(XMLDocument, ParsesIntoElementsAndPrintsBack) {
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->Name(), "xmldocument");
     EXPECT_EQ(printed(*document), c.expected);
-    EXPECT_TRUE(xml.parser.IsWellFormed());
+    EXPECT_EQ(xml.parser.IsWellFormed(), c.wellFormed);
   }
 }
 
@@ -166,6 +168,42 @@ TEST(XMLDocument, WellFormedOnlyWithoutRepairs) {
     XMLParse xml;
     xml.Parse(c.text);
     EXPECT_EQ(xml.parser.IsWellFormed(), c.wellFormed);
+  }
+}
+
+// What the result would not show: a second root, text beside the root, the
+// first of two values of an attribute. Comments and instructions may follow.
+TEST(XMLDocument, ContentTheResultDropsIsMarked) {
+  const auto anchor = [](int line) {
+    return " <a href=\"#aroundline" + std::to_string(line) + "\">around line " +
+           std::to_string(line) + "</a>\n";
+  };
+  struct Case {
+    const char* text;
+    std::string warnings;  // of all nodes, in pre-order
+  } cases[] = {
+      {"<a/>\n<!-- c --> <?p x?>\n", ""},
+      {"<a/>\n<B/>", "WARNING: found a second root element b" + anchor(2)},
+      {"<a/>\ntail", "WARNING: found text outside the root element" + anchor(2)},
+      {"lead\n<a/>", "WARNING: found text outside the root element" + anchor(1)},
+      {"<a>\n<b x='1'\n x=\"2\" X=''/></a>",
+       "WARNING: found an attribute twice: x" + anchor(3)},
+      // The first of each kind is enough.
+      {"<a x x='1' y='1' y='2'>\n<b z='' z=''/></a>\nt\n<c/>u<d/>",
+       "WARNING: found an attribute twice: x" + anchor(1) +
+           "WARNING: found text outside the root element" + anchor(3) +
+           "WARNING: found a second root element c" + anchor(4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    XMLParse xml;
+    ASSERT_NE(xml.Parse(c.text), nullptr);
+    std::string warnings;
+    for (const YRDTDElementStruct* node : all_nodes(xml.parser.root)) {
+      warnings += node->WarningText();
+    }
+    EXPECT_EQ(warnings, c.warnings);
+    EXPECT_EQ(xml.parser.IsWellFormed(), c.warnings.empty());
   }
 }
 
