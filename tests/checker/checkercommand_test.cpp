@@ -126,11 +126,13 @@ TEST_F(CheckerCommandTest, AnUploadOf16MiBIsCheckedAndOneByteMoreRefused) {
   EXPECT_EQ(checker.page.lastSource, largest);
 
   Upload("small.css", kCleanStyleSheet);
-  const std::string resultLine = checker.Printed("ctildrslt");
   Upload("big.css", largest + ' ');
   EXPECT_TRUE(has(checker.Printed("cifrmdsply"), "<hr/>document larger than 16 MiB"));
-  EXPECT_EQ(checker.Printed("ctildrslt"), resultLine);
-  EXPECT_EQ(checker.page.lastSource, kCleanStyleSheet);
+  // Nothing of the document before it is left to pass for its result.
+  EXPECT_EQ(checker.Printed("ctildrslt"),
+            "<span id=\"ctildrslt\">document larger than 16 MiB, not checked. (big.css) </span>");
+  EXPECT_EQ(checker.page.lastSource, "");
+  EXPECT_FALSE(checker.page.lastSourceIsUrl);
 }
 
 TEST_F(CheckerCommandTest, TheResultLineListsTheProblemsOfStyleAttributes) {
