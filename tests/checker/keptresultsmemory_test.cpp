@@ -19,6 +19,7 @@
 #include "framework/support/resident_memory.h"
 #include "framework/support/test_server.h"
 #include "framework/support/text_search.h"
+#include "framework/yrstartkontext.h"
 #include "parser/support/site_page.h"
 
 namespace {
@@ -31,14 +32,19 @@ constexpr int kUsersAtOnce = 4;
 
 std::string file_name(int page) { return "page" + std::to_string(page) + ".html"; }
 
-// Guards: each page kept its result (about 14 times its document) until it
-// expired, with no bound: these forty pages held 2.4 GB.
+// Guards: each page kept its result (about 17 times its document) until it
+// expired, with no bound: these forty pages held 2.6 GB.
 TEST(KeptResultsMemory, FortyLargeChecksLeaveAtMostTheBoundHeld) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
   GTEST_SKIP() << "measures the memory that the C library hands back";
 #endif
   keep_freed_memory_for_reuse();  // as the checker program does
-  TestServer server(make_checker_context);
+  TestServer server([](YRHTMLStartKontextN* start, YRFrimoApplication* application) {
+    YRHTMLStartKontextN* page = make_checker_context(start, application);
+    // On a busy machine the checks may take longer than a page waits unused.
+    page->SetTimeOut(0);
+    return page;
+  });
   const std::string document = site_like_page(kPageBytes);
   std::vector<std::unique_ptr<CheckerVisit>> visits;
   for (int i = 0; i < kPages; ++i) visits.push_back(std::make_unique<CheckerVisit>(server.Port()));
