@@ -55,17 +55,21 @@ TEST(KeptResults, TheResultsOfThePagesIdleLongestGoFirst) {
   EXPECT_EQ(results.Bytes(), 90u);
 }
 
-TEST(KeptResults, TheNewestResultStaysAndBusyPagesArePassedOver) {
-  YRKeptResults results(100);
-  FakePage busy;
-  FakePage idle;
-  keep(results, busy, 40);
-  keep(results, idle, 40);
-  const std::unique_lock<std::mutex> request(busy.busy);
+class TwoKeptResults : public ::testing::Test {
+ protected:
+  YRKeptResults results{100};
+  FakePage first;
+  FakePage second;
+};
+
+TEST_F(TwoKeptResults, TheNewestResultStaysAndBusyPagesArePassedOver) {
+  keep(results, first, 40);
+  keep(results, second, 40);
+  const std::unique_lock<std::mutex> request(first.busy);
   FakePage large;
   EXPECT_EQ(keep(results, large, 150), 1);
-  EXPECT_FALSE(busy.dropped);
-  EXPECT_TRUE(idle.dropped);
+  EXPECT_FALSE(first.dropped);
+  EXPECT_TRUE(second.dropped);
   EXPECT_FALSE(large.dropped);
   EXPECT_EQ(results.Bytes(), 190u);
   // A page that grows past the bound on its own keeps its result too.
@@ -73,10 +77,7 @@ TEST(KeptResults, TheNewestResultStaysAndBusyPagesArePassedOver) {
   EXPECT_FALSE(large.dropped);
 }
 
-TEST(KeptResults, APageThatGoesNoLongerCounts) {
-  YRKeptResults results(100);
-  FakePage first;
-  FakePage second;
+TEST_F(TwoKeptResults, APageThatGoesNoLongerCounts) {
   keep(results, first, 60);
   keep(results, second, 30);
   EXPECT_EQ(results.Forget(&first), 60u);
