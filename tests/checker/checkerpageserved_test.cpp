@@ -24,7 +24,8 @@ class CheckerPageServed : public ::testing::Test {
   CheckerVisit visit;
 };
 
-// The frame is reported to have got a 404 before the first check: it gets an empty page.
+// Before the first check the frame gets an empty page, not a 404 (the 404 that
+// a browser's console shows for a fresh page is its request for /favicon.ico).
 TEST_F(CheckerPageServed, TheFrameIsAnEmptyPageBeforeAnyCheck) {
   ASSERT_FALSE(visit.Frimoid().empty());
   ASSERT_TRUE(holds(visit.FirstAnswer().body, "src=\"kolvey-localfile.html?frimoid=" +
