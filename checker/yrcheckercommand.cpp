@@ -17,6 +17,9 @@
 namespace {
 
 const char kNoRoomForAnswerText[] = "not enough memory to show the checked document";
+const char kResultDroppedText[] =
+    "the result of the last check is no longer held (the checker keeps the most recent "
+    "results only): check the document again.";
 
 YRXMLComplexElement* element_with_id(YRXMLComplexElement* body, const std::string& id) {
   return body != nullptr ? body->FindByAttributeValue("id", id) : nullptr;
@@ -82,6 +85,20 @@ void answer_uploaded_document(YRHTMLoutHeader& out, const std::string& lastSourc
   out.SetContent(lastSource);
 }
 
+bool refused_for_size(const YRCheckInput& input) {
+  return input.refusal == yrclient::document_limit_text();
+}
+
+/// The result line of a document refused for its size; nothing of the
+/// document before it stays on the page, its frame included.
+void show_refusal(YRXMLComplexElement& body, const YRCheckInput& input, std::string& lastSource,
+                  bool& lastSourceIsUrl) {
+  std::string().swap(lastSource);
+  lastSourceIsUrl = false;
+  replace_result_line(body, escape_markup(input.refusal) + ", not checked. (" +
+                                escape_markup(input.address) + ") ");
+}
+
 // What a check and the one before it built and no longer need goes back when
 // the command ends, whichever way it ends.
 struct FreedMemoryGivenBack {
@@ -90,12 +107,12 @@ struct FreedMemoryGivenBack {
 
 }  // namespace
 
-void run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
-                         bool& lastSourceIsUrl, YRHTMLinHeader& in, YRHTMLoutHeader& out,
-                         const std::string& command) {
+YRShownResult run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
+                                  bool& lastSourceIsUrl, YRHTMLinHeader& in, YRHTMLoutHeader& out,
+                                  const std::string& command) {
   if (command == "/kolvey-localfile.html") {
     answer_uploaded_document(out, lastSource);
-    return;
+    return YRShownResult::kNone;
   }
   const FreedMemoryGivenBack givenBack;
   YRXMLComplexElement* body = page.CurrentPage() != nullptr ? page.CurrentPage()->Body() : nullptr;
@@ -108,8 +125,12 @@ void run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
   YRXMLComplexElement* area = element_with_id(body, "cifrmdsply");
   if (area == nullptr) {
     out.SetContent(page.PageText());
-    return;
+    return YRShownResult::kEarlier;
   }
+  const bool refused = refused_for_size(input);
+  if (refused) show_refusal(*body, input, lastSource, lastSourceIsUrl);
+  const YRShownResult shown =
+      refused || !input.content.empty() ? YRShownResult::kNew : YRShownResult::kEarlier;
   const std::string frameSource =
       lastSourceIsUrl ? lastSource : "kolvey-localfile.html?frimoid=" + page.GetFrimoID();
   std::optional<YRCheckTurn> turn;
@@ -117,7 +138,7 @@ void run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
   rebuild_analysis_area(*body, *area, frameSource, input);
   try {
     out.SetContent(page.PageText());
-    return;
+    return shown;
   } catch (const std::bad_alloc&) {
     // The page with the coloured document does not fit: the check is shown
     // as failed instead, never part of it.
@@ -125,4 +146,19 @@ void run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
   input.refusal = kNoRoomForAnswerText;
   rebuild_analysis_area(*body, *area, frameSource, input);
   out.SetContent(page.PageText());
+  return shown;
+}
+
+void drop_checker_result(YRHTMLStartKontextN& page, std::string& lastSource,
+                         bool lastSourceIsUrl) {
+  // The largest parts go first: the notice itself may find no room.
+  YRXMLComplexElement* body = page.CurrentPage() != nullptr ? page.CurrentPage()->Body() : nullptr;
+  if (!lastSourceIsUrl) std::string().swap(lastSource);
+  if (body == nullptr) return;
+  if (YRXMLComplexElement* area = element_with_id(body, "cifrmdsply")) area->DeleteAllChildren();
+  try {
+    replace_result_line(*body, kResultDroppedText);
+  } catch (const std::bad_alloc&) {
+    // The result is given up all the same; the page's next check replaces the line.
+  }
 }

@@ -11,12 +11,28 @@
 
 class YRHTMLStartKontextN;
 
+/// What a command left the page showing.
+enum class YRShownResult {
+  /// The frame's document was answered; the page is unchanged.
+  kNone,
+  /// The page was answered without a new document.
+  kEarlier,
+  /// The page was answered with the check (or the refusal) of a new document.
+  kNew,
+};
+
 /// The page's elements are found by their ids: the address box "idurltext",
 /// the result line "ctildrslt" and the analysis area "cifrmdsply".
 /// `lastSource` and `lastSourceIsUrl` are what the page keeps of the last
 /// document for its frame: its address, or the uploaded text itself.
 /// A check waits its turn while the documents being checked at once would
 /// exceed yrchecker::kMaxBytesCheckedAtOnce.
-void run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
-                         bool& lastSourceIsUrl, YRHTMLinHeader& in, YRHTMLoutHeader& out,
-                         const std::string& command);
+YRShownResult run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
+                                  bool& lastSourceIsUrl, YRHTMLinHeader& in, YRHTMLoutHeader& out,
+                                  const std::string& command);
+
+/// The page no longer shows its last result: its result line says so and
+/// that the document is to be checked again; the analysis area and an
+/// uploaded document are given up. Memory that runs out costs only the notice.
+void drop_checker_result(YRHTMLStartKontextN& page, std::string& lastSource,
+                         bool lastSourceIsUrl);

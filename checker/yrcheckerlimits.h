@@ -17,6 +17,11 @@ constexpr uint32_t kMaxDocumentBytes = yrclient::kMaxDocumentBytes;
 /// its document many times over (some GB for a page of the largest size), so
 /// two of the largest at most; a check beyond waits its turn.
 constexpr uint64_t kMaxBytesCheckedAtOnce = 2 * uint64_t{kMaxDocumentBytes};
+/// The results that the pages keep for their later views, of all pages
+/// together: a result takes about 14 times its document and stays until its
+/// page expires, so a few users could otherwise pin many GB. Past this, the
+/// results of the pages idle longest are dropped.
+constexpr uint64_t kMaxKeptResultBytes = uint64_t{512} << 20;
 /// Only this many first bytes decide whether a text is HTML.
 constexpr uint32_t kHtmlMarkerWindow = 2000;
 

@@ -1,9 +1,13 @@
 #include "checker/yrcheckerpage.h"
 
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
+#include "checker/yrcheckercommand.h"
+#include "checker/yrcheckerpageresults.h"
+#include "foundation/yrmemoryreuse.h"
 #include "model/yrhtmlelements.h"
 #include "model/yrhtmlpage.h"
 
@@ -86,7 +90,20 @@ YRHTMLKontextKolveWEBbase::YRHTMLKontextKolveWEBbase(
   _register_work_functions();
 }
 
-YRHTMLKontextKolveWEBbase::~YRHTMLKontextKolveWEBbase() = default;
+YRHTMLKontextKolveWEBbase::~YRHTMLKontextKolveWEBbase() {
+  // First: waits for a drop of this page's result that another page runs meanwhile.
+  if (kept_checker_results().Forget(this) == 0) return;
+  // The result's memory goes back now rather than when a later check trims the heap.
+  drop_checker_result(*this, lastSource, lastSourceIsUrl);
+  give_back_freed_memory();
+}
+
+bool YRHTMLKontextKolveWEBbase::_drop_result_unless_busy() {
+  const std::unique_lock<std::mutex> idle(_queueMutex, std::try_to_lock);
+  if (!idle.owns_lock()) return false;
+  drop_checker_result(*this, lastSource, lastSourceIsUrl);
+  return true;
+}
 
 void YRHTMLKontextKolveWEBbase::EmptyHook() {}
 

@@ -47,4 +47,7 @@ class YRHTMLKontextKolveWEBbase : public YRHTMLKontextN {
  private:
   void _build_page();
   void _register_work_functions();
+  /// Gives up the result of the last check unless a request of the page
+  /// runs (it may be called from any thread); true when given up.
+  bool _drop_result_unless_busy();
 };

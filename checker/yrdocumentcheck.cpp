@@ -22,12 +22,6 @@ namespace {
 const char kNoMemoryText[] = "not enough memory to check the document";
 const char kUnknownFailureText[] = "an unknown exception was caught.";
 
-void replace_result_line(YRXMLComplexElement& body, const std::string& text) {
-  auto line = std::make_unique<YRHTML_span2>();
-  line->AddChild(new YRHTML_text2(text));
-  body.ReplaceOrAppendChild(line.release(), "id", "ctildrslt");
-}
-
 /// A failure without a position: the exchange, the message and what was written so far.
 void append_failure(YRXMLComplexElement& block, const YRCheckInput& input,
                     const std::string& message, const std::string& written) {
@@ -115,6 +109,12 @@ const char* foreign_failure_text() {
 }
 
 }  // namespace
+
+void replace_result_line(YRXMLComplexElement& body, const std::string& text) {
+  auto line = std::make_unique<YRHTML_span2>();
+  line->AddChild(new YRHTML_text2(text));
+  body.ReplaceOrAppendChild(line.release(), "id", "ctildrslt");
+}
 
 void check_document(YRXMLComplexElement& body, YRXMLComplexElement& block,
                     const YRCheckInput& input) {

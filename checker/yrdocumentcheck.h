@@ -17,6 +17,9 @@ struct YRCheckInput {
   std::string refusal;
 };
 
+/// The body's element with id "ctildrslt" becomes a span of the text (HTML).
+void replace_result_line(YRXMLComplexElement& body, const std::string& text);
+
 /// Checks the content and fills the block; the result line (the body's element
 /// with id "ctildrslt") is replaced unless the check failed without a position.
 /// A failure of any kind (memory that ran out among them) is shown in the

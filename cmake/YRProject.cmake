@@ -75,6 +75,7 @@ set(YR_TEST_BORROWS_checker
     framework/support/exchange.cpp
     framework/support/fake_programs.cpp
     framework/support/form_page.cpp framework/support/raw_http.cpp
+    framework/support/resident_memory.cpp
     framework/support/scratch_directory.cpp framework/support/test_server.cpp
     framework/support/text_search.cpp
     net/support/fakehttpserver.cpp net/support/tlscertificate.cpp

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "checker/support/checker_exchange.h"
+#include "checker/yrcheckercommand.h"
 #include "net/support/fakehttpserver.h"
 
 namespace {
@@ -126,11 +127,29 @@ TEST_F(CheckerCommandTest, AnUploadOf16MiBIsCheckedAndOneByteMoreRefused) {
   EXPECT_EQ(checker.page.lastSource, largest);
 
   Upload("small.css", kCleanStyleSheet);
-  const std::string resultLine = checker.Printed("ctildrslt");
   Upload("big.css", largest + ' ');
   EXPECT_TRUE(has(checker.Printed("cifrmdsply"), "<hr/>document larger than 16 MiB"));
-  EXPECT_EQ(checker.Printed("ctildrslt"), resultLine);
-  EXPECT_EQ(checker.page.lastSource, kCleanStyleSheet);
+  // Nothing of the document before it is left to pass for its result.
+  EXPECT_EQ(checker.Printed("ctildrslt"),
+            "<span id=\"ctildrslt\">document larger than 16 MiB, not checked. (big.css) </span>");
+  EXPECT_EQ(checker.page.lastSource, "");
+  EXPECT_FALSE(checker.page.lastSourceIsUrl);
+}
+
+TEST_F(CheckerCommandTest, AResultGivenUpSaysSoUntilTheNextCheck) {
+  Upload("problem.html", kProblemPage);
+  drop_checker_result(checker.page, checker.page.lastSource, checker.page.lastSourceIsUrl);
+  const std::string notice =
+      "<span id=\"ctildrslt\">the result of the last check is no longer held (the checker keeps "
+      "the most recent results only): check the document again.</span>";
+  EXPECT_EQ(checker.Printed("ctildrslt"), notice);
+  EXPECT_EQ(checker.Printed("cifrmdsply"), "<div id=\"cifrmdsply\"></div>");
+  EXPECT_EQ(checker.Get("/kolvey-localfile.html").out.Body(), "");
+  // The next view still says so; the next check shows its own result.
+  checker.Post("/kolvey", {});
+  EXPECT_EQ(checker.Printed("ctildrslt"), notice);
+  Upload("clean.html", kCleanPage);
+  EXPECT_TRUE(has(checker.Printed("ctildrslt"), "no errors found. (clean.html) "));
 }
 
 TEST_F(CheckerCommandTest, TheResultLineListsTheProblemsOfStyleAttributes) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "checker/support/checker_programs.h"
+#include "checker/support/checker_visit.h"
 #include "checker/support/running_program.h"
 #include "framework/support/fake_programs.h"
 #include "framework/support/raw_http.h"
@@ -38,22 +39,6 @@ std::string largest_style_sheet() {
   sheet += "/*";
   const std::string end = "*/\n";
   return sheet + std::string(kDocumentBytes - sheet.size() - end.size(), 'x') + end;
-}
-
-std::string upload_request(const std::string& frimoid, const std::string& document) {
-  const std::string boundary = "yrUploadBoundary";
-  const auto field = [&](const std::string& name, const std::string& value) {
-    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
-           value + "\r\n";
-  };
-  const std::string body =
-      field("frimoid", frimoid) + field("frimocommand", "loadfile") + "--" + boundary +
-      "\r\nContent-Disposition: form-data; name=\"htmlfile\"; filename=\"big.css\"\r\n"
-      "Content-Type: text/css\r\n\r\n" +
-      document + "\r\n--" + boundary + "--\r\n";
-  return "POST /kolvey-file HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; "
-         "boundary=" + boundary + "\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\n\r\n" + body;
 }
 
 bool has(const std::string& text, const std::string& piece) {
@@ -91,7 +76,7 @@ TEST(UploadsUnderALimit, EightLargestUploadsAtOnceAreAllAnsweredWhole) {
     uploads.emplace_back([&, i] {
       try {
         RawHttpConnection http(port);
-        http.Send(upload_request(frimoids[i], document));
+        http.Send(upload_request(frimoids[i], "big.css", document));
         const RawResponse answer = http.Receive(kAnswerLimitMs);  // throws when cut short
         const std::string end = "</body></html>";
         const std::string& body = answer.body;

@@ -1,0 +1,56 @@
+#include "checker/support/checker_visit.h"
+
+#include "framework/support/test_server.h"
+
+std::string upload_request(const std::string& frimoid, const std::string& fileName,
+                           const std::string& document) {
+  const std::string boundary = "yrUploadBoundary";
+  const auto field = [&](const std::string& name, const std::string& value) {
+    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+           value + "\r\n";
+  };
+  const std::string body =
+      field("frimoid", frimoid) + field("frimocommand", "loadfile") + "--" + boundary +
+      "\r\nContent-Disposition: form-data; name=\"htmlfile\"; filename=\"" + fileName +
+      "\"\r\nContent-Type: text/html\r\n\r\n" + document + "\r\n--" + boundary + "--\r\n";
+  return "POST /kolvey-file HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; "
+         "boundary=" + boundary + "\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
+std::string result_line(const std::string& page) {
+  const size_t start = page.find("<span id=\"ctildrslt\">");
+  if (start == std::string::npos) return "";
+  return page.substr(start, page.find("<hr />", start) - start);
+}
+
+CheckerVisit::CheckerVisit(uint16_t port) : _port(port) {
+  _frimoid = frimoid_in(RawHttpConnection(_port).Get("/").body);
+  _first = View();
+}
+
+RawResponse CheckerVisit::Upload(const std::string& fileName, const std::string& document) {
+  return _exchange(upload_request(_frimoid, fileName, document));
+}
+
+RawResponse CheckerVisit::LoadUrl(const std::string& typed) {
+  return _post_form("/kolvey-http", "frimoid=" + _frimoid + "&frimocommand=loadurl&urltext=" + typed);
+}
+
+RawResponse CheckerVisit::View() { return _post_form("/kolvey", "frimoid=" + _frimoid); }
+
+RawResponse CheckerVisit::_post_form(const std::string& target, const std::string& form) {
+  return _exchange("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                   "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                   std::to_string(form.size()) + "\r\n\r\n" + form);
+}
+
+RawResponse CheckerVisit::_exchange(const std::string& request) {
+  RawHttpConnection http(_port);
+  http.Send(request);
+  return http.Receive(kAnswerLimitMs);
+}
+
+RawResponse CheckerVisit::Frame() {
+  return RawHttpConnection(_port).Get("/kolvey-localfile.html?frimoid=" + _frimoid);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A user's own checker page on a server at a loopback port, reached as a
+// browser reaches it: the start page's forward, then the page's requests,
+// each on a connection of its own.
+
+#include <cstdint>
+#include <string>
+
+#include "framework/support/raw_http.h"
+
+/// A multipart upload of the document to the page's upload form.
+std::string upload_request(const std::string& frimoid, const std::string& fileName,
+                           const std::string& document);
+
+/// The result line of a checker page as printed, up to the rule after it; "" without one.
+std::string result_line(const std::string& page);
+
+class CheckerVisit {
+ public:
+  /// Opens the start page and follows its forward to the new checker page.
+  explicit CheckerVisit(uint16_t port);
+
+  RawResponse Upload(const std::string& fileName, const std::string& document);
+  /// Submits the address form with the typed text (after the "http://").
+  RawResponse LoadUrl(const std::string& typed);
+  /// The page as a new request for it shows it.
+  RawResponse View();
+  /// What the page's frame loads for a document that is not fetched by address.
+  RawResponse Frame();
+
+  const std::string& Frimoid() const { return _frimoid; }
+  /// The forward's answer to the first request of the page.
+  const RawResponse& FirstAnswer() const { return _first; }
+
+  /// Minutes: a check of some MiB and its answer of tens of MB on a busy machine.
+  static constexpr int kAnswerLimitMs = 300000;
+
+ private:
+  RawResponse _post_form(const std::string& target, const std::string& form);
+  RawResponse _exchange(const std::string& request);
+
+  uint16_t _port;
+  std::string _frimoid;
+  RawResponse _first;
+};
