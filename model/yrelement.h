@@ -161,6 +161,10 @@ class YRXMLComplexElement {
   YRXMLComplexAttribute2* DeferredMemberNamed(const std::string& name, bool forChange = false);
   /// Whether the name is a member attribute of the element's class.
   bool IsMemberAttribute(const std::string& name);
+  /// Whether the element set the name with a value itself (as a select sets
+  /// "name"): it holds a value that no earlier attribute of the tag gave.
+  bool IsOwnPlainAttribute(const std::string& source, const YRDTDElementStruct& node,
+                           const std::string& name);
   /// Gives every deferred member its map entry (through a proxy).
   void EnterDeferredMembers();
   /// Calls visit(name, attribute) for the map's entries and the deferred

@@ -1,6 +1,7 @@
 // Attribute operations of the element, including the hand-over from parse nodes.
 #include <new>
 #include <sstream>
+#include <string_view>
 
 #include "foundation/yrexception.h"
 #include "model/yrelement.h"
@@ -24,6 +25,23 @@ bool value_from_node_text(const std::string& nodeText, std::string& value) {
     value = nodeText.substr(first);
   }
   return true;
+}
+
+// Whether an attribute node before this one in the same tag is named so: the
+// name is that of its last name node, as SetAttributesFromTokens takes it.
+bool named_earlier_in_tag(const std::string& source, const YRDTDElementStruct& node,
+                          const std::string& attributeName) {
+  if (node.parent == nullptr) return false;
+  for (const YRDTDElementStruct* sibling : node.parent->children) {
+    if (sibling == &node) return false;
+    if (sibling == nullptr || sibling->name != "Attribute") continue;
+    std::string_view name;
+    for (const YRDTDElementStruct* child : sibling->children) {
+      if (child != nullptr && child->name == "AttributeName") name = child->SourceView(source);
+    }
+    if (name == attributeName) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -62,6 +80,15 @@ bool YRXMLComplexElement::IsMemberAttribute(const std::string& attributeName) {
   auto found = attributes.find(attributeName);
   return found != attributes.end() &&
          dynamic_cast<YRXMLComplexAttributeProxy2*>(found->second) != nullptr;
+}
+
+bool YRXMLComplexElement::IsOwnPlainAttribute(const std::string& source,
+                                              const YRDTDElementStruct& node,
+                                              const std::string& attributeName) {
+  auto found = attributes.find(attributeName);
+  // A value the tag itself gave earlier: the tag holds the name twice.
+  return found != attributes.end() && found->second != nullptr &&
+         !named_earlier_in_tag(source, node, attributeName);
 }
 
 bool YRXMLComplexElement::InsertAttribute(const std::string& attributeName,
@@ -179,9 +206,11 @@ void YRXMLComplexElement::SetAttributesFromTokens(const std::string& source,
   }
   if (valueSeen) {
     SetAttribute(attributeName, value);
-  } else if (IsMemberAttribute(attributeName)) {
-    // "<a href>": a member's entry cannot be made bare, and refusing it
-    // would fail the whole page; it takes the empty text instead.
+  } else if (IsMemberAttribute(attributeName) ||
+             IsOwnPlainAttribute(source, *node, attributeName)) {
+    // "<a href>", "<select name>": an entry the element made itself cannot be
+    // made bare, and refusing it would fail the whole page; it takes the
+    // empty text instead.
     SetAttribute(attributeName, std::string());
   } else {
     InsertAttribute(attributeName, nullptr);

@@ -2,6 +2,7 @@
 
 #include "css/yrcssinspector.h"
 #include "foundation/yrstring.h"
+#include "parser/yrcssdeclarationvalue.h"
 
 namespace {
 
@@ -35,38 +36,20 @@ const std::string& rejection_message(YRReOutputWalk& walk, YRCheckedProperty& pr
 }
 
 // One word per value: blanks inside a quoted value or a function call are
-// encoded, so the check splits the values where the grammar did.
-std::string& value_set_text(YRReOutputWalk& walk, const YRDTDElementStruct& valueSet) {
+// encoded, so the check splits the values where the grammar did. `text` is
+// the one the value set's positions refer to.
+std::string& value_set_text(YRReOutputWalk& walk, const std::string& text,
+                            const YRDTDElementStruct& valueSet) {
   std::string& value = walk.valueText;
   value.clear();
   for (const YRDTDElementStruct* child : valueSet.children) {
     if (child == nullptr) continue;
     if (child->name == walk.kinds.value) {
       value += ' ';
-      append_encoded_spaces(value, trim_css(child->SourceView(walk.text)));
+      append_encoded_spaces(value, trim_css(child->SourceView(text)));
     } else if (child->name == walk.kinds.valueOr) {
       value += ',';
     }
-  }
-  return value;
-}
-
-// The value of a style declaration as the property check takes it: the
-// blanks inside quotes encoded as a sheet's values have them, so that a
-// quoted value with blanks stays one word.
-std::string& style_value_text(std::string& value, std::string_view declared) {
-  value.clear();
-  for (size_t at = 0; at < declared.size();) {
-    const size_t open = declared.find_first_of("'\"", at);
-    if (open == std::string_view::npos) {
-      value.append(declared.substr(at));
-      break;
-    }
-    const size_t close = declared.find(declared[open], open + 1);
-    const size_t end = close == std::string_view::npos ? declared.size() : close + 1;
-    value.append(declared.substr(at, open - at));
-    append_encoded_spaces(value, declared.substr(open, end - open));
-    at = end;
   }
   return value;
 }
@@ -81,9 +64,11 @@ bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
   const size_t colon = declaration.find(':');
   const std::string_view name = trim_css(declaration.substr(0, colon));
   if (colon != std::string_view::npos) {
-    std::string& value =
-        style_value_text(walk.valueText, trim_css(declaration.substr(colon + 1)));
-    if (walk.Inspector().CheckProperty(name, value)) {
+    // Read and joined as in a style sheet, so that both judge a declaration alike.
+    const YRCSSDeclarationValue read(declaration.substr(colon + 1));
+    if (read.ValueSet() != nullptr &&
+        walk.Inspector().CheckProperty(name,
+                                       value_set_text(walk, read.Text(), *read.ValueSet()))) {
       walk.WriteSpan("frimoAttributePropertyStyle", declaration.substr(0, colon + 1));
       walk.WriteSpan("frimoAttributeValueStyle", declaration.substr(colon + 1));
       return true;
@@ -125,7 +110,7 @@ void check_value_set(YRReOutputWalk& walk, YRDTDElementStruct& node) {
   // Only the value check reads the value text: without one it is not built.
   writer.valueOk = walk.currentProperty->name == walk.kinds.property &&
                    property.checker != nullptr &&
-                   property.checker->CheckValue(value_set_text(walk, node));
+                   property.checker->CheckValue(value_set_text(walk, walk.text, node));
   if (!writer.valueOk) {
     walk.ReportProblem(node, rejection_message(walk, property));
   }

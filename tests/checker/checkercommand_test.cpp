@@ -108,13 +108,15 @@ TEST_F(CheckerCommandTest, AFailedParseIsShownSplitAtItsPosition) {
   EXPECT_TRUE(has(area, "frimoERROR"));
 }
 
-// Guards: a member attribute written bare once failed the whole page at byte 0.
+// Guards: a member attribute written bare, and the name a select sets
+// itself, once failed the whole page at byte 0.
 TEST_F(CheckerCommandTest, APageWithABareMemberAttributeIsShownColoured) {
-  Upload("bare.html", "<html><body>\n<a href>x</a>\n</body></html>\n");
+  Upload("bare.html", "<html><body>\n<a href>x</a>\n<select name></select>\n</body></html>\n");
   EXPECT_TRUE(has(checker.Printed("ctildrslt"), "no errors found. (bare.html) "))
       << checker.Printed("ctildrslt");
   const std::string area = checker.Printed("cifrmdsply");
   EXPECT_TRUE(has(area, "<span class=\"frimoAttributeName\" >href</span>")) << area;
+  EXPECT_TRUE(has(area, "<span class=\"frimoAttributeName\" >name</span>")) << area;
   EXPECT_FALSE(has(area, "frimoERROR"));
   EXPECT_FALSE(has(area, "<a href=\"#here"));
 }

@@ -178,29 +178,28 @@ TEST(HTMLDocument, FatalErrorsNameTheLineAndHoldThePosition) {
   EXPECT_EQ(html_parse_failure("<!DOCTYPE html>\n<!DOCTYPE html -->").message, "");
 }
 
-// The member attributes of the tag's class: those of every HTML element and
-// its own, which its map reaches through proxies.
-// The member attributes of the element's class. They answer by name without
-// entries of their own until one of them is removed; then the others enter
-// the attribute map, each through a proxy.
-std::vector<std::string> member_names(YRXMLComplexElement& element) {
+// The attributes the element sets itself: the members of its class, and the
+// plain attributes its constructor sets (the "name" of a select). Members
+// answer by name without entries of their own until one of them is removed;
+// then the others enter the attribute map, each through a proxy.
+std::vector<std::string> own_attribute_names(YRXMLComplexElement& element) {
   std::vector<std::string> names = {"class"};
   element.RemoveAttribute("class");
   for (const auto& [name, attribute] : element.attributes) {
-    if (dynamic_cast<YRXMLComplexAttributeProxy2*>(attribute) != nullptr) names.push_back(name);
+    if (attribute != nullptr) names.push_back(name);
   }
   return names;
 }
 
-// Guards: a bare member once failed the whole page with "an unknown exception
-// was caught.".
-TEST(HTMLDocument, EveryMemberWrittenBareIsTheEmptyText) {
+// Guards: a bare member, and the bare "name" of a select, once failed the
+// whole page with "an unknown exception was caught.".
+TEST(HTMLDocument, EveryOwnAttributeWrittenBareIsTheEmptyText) {
   YRDTDElement_ElementHTML kind;
   size_t checked = 0;
   for (const auto& [tag, factory] : kind.tagFactories) {
     std::unique_ptr<YRXMLComplexElement> element(factory(tag));
     const std::string end = element->isVoid ? "" : "</" + tag + ">";
-    for (const std::string& name : member_names(*element)) {
+    for (const std::string& name : own_attribute_names(*element)) {
       const std::string text = "<" + tag + " " + name + ">" + end;
       SCOPED_TRACE(text);
       HTMLParse html;
@@ -214,9 +213,21 @@ TEST(HTMLDocument, EveryMemberWrittenBareIsTheEmptyText) {
       ++checked;
     }
   }
-  // Three on every tag, and the 19 of the a, div, form, iframe, img, link,
-  // option, script and style classes.
-  EXPECT_EQ(checked, 115u * 3 + 19);
+  // Three on every tag, the 19 of the a, div, form, iframe, img, link,
+  // option, script and style classes, and the select's name.
+  EXPECT_EQ(checked, 115u * 3 + 19 + 1);
+}
+
+// A name that the tag itself gives twice stays refused, the select's own
+// name too; a value after the bare name replaces its empty text.
+TEST(HTMLDocument, ANameTheTagGivesTwiceIsRefusedWhenTheSecondIsBare) {
+  for (const std::string text : {"<select name=\"a\" name></select>",
+                                 "<select name name></select>", "<div x=\"1\" x></div>"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(html_parse_failure(text).message, "an unknown exception was caught.");
+  }
+  EXPECT_EQ(printed(*HTMLParse().Parse("<select name name=\"b\"></select>")),
+            printed(*HTMLParse().Parse("<select name=\"b\"></select>")));
 }
 
 TEST(HTMLDocument, AFailedBuildNamesEveryEnclosingElement) {

@@ -71,41 +71,86 @@ TEST(HTMLReOutput, ScriptTextIsOneSpan) {
             std::string::npos);
 }
 
-// The one problem message of a re-output, or "" without one.
-std::string only_problem(const ReOutputResult& out) {
-  EXPECT_LE(out.problems.size(), 1u);
-  return out.problems.empty() ? "" : out.problems.begin()->second;
+// A declaration's verdict in one of the three places a page can hold it: ""
+// when accepted, else the message of its problem, or "no parse" when the
+// parse fails. The sheet's byte counts are not the attribute's, so only the
+// messages are compared, not their line keys.
+struct Verdict {
+  std::string message;
+  ReOutputResult out;
+};
+
+Verdict verdict_of(const std::string& text, const std::string& key, const std::string& root) {
+  Verdict verdict;
+  try {
+    verdict.out = check_document(text, key, root);
+  } catch (...) {
+    verdict.message = "no parse";
+    return verdict;
+  }
+  EXPECT_LE(verdict.out.problems.size(), 1u);
+  if (!verdict.out.problems.empty()) {
+    verdict.message = verdict.out.problems.begin()->second;
+  } else if (verdict.out.flagged) {
+    verdict.message = "flagged";
+  }
+  return verdict;
 }
 
-// Guards: a quoted value with blanks was once split at its blanks in a style
-// attribute, and rejected, while a style sheet took it as one word.
-TEST(HTMLReOutput, StyleAttributesJudgeQuotedValuesAsStyleSheetsDo) {
+// Guards: a style attribute once handed its value to the property check as
+// written (a list without blanks after its commas was one word, two blanks
+// made an empty word, an unclosed quote passed), so a declaration that a
+// style sheet took was rejected there, and one a sheet refused was taken.
+TEST(HTMLReOutput, StyleAttributesJudgeEachDeclarationAsStyleSheetsDo) {
+  const std::string check = "CSS property is not well assigned or has an syntax error.";
+  const std::string future =
+      "the CSS property will be implemented in the future; the expression might be ok.";
   const struct {
-    std::string declaration;
-    bool accepted;
+    std::string declarations;
+    std::string attributeVerdict;  // the sheets may fail to parse instead
   } cases[] = {
-      {"font-family:'A B'", true},
-      {"font-family:\"Times New Roman\", serif", true},
-      {"background-image:url('a b.png')", true},
-      {"background:url('a b.png')", false},  // a property left for later
-      {"width:'1 px'", false},
+      {"font-family:Arial,serif", ""},
+      {"font-family:'A B','C D'", ""},
+      {"font-family: 'A B' , 'C D'", ""},
+      {"font-family:\"Times New Roman\" , serif", ""},
+      {"margin: 0  1px", ""},
+      {"color : red ; margin:0", ""},
+      {"font-family:'A B", check},
+      {"font-family:'A B; color:red", check},
+      {"font-family:'A B'", ""},
+      {"font-family:\"Times New Roman\", serif", ""},
+      {"background-image:url('a b.png')", ""},
+      {"background:url('a b.png')", future},  // a property left for later
+      {"width:'1 px'", check},
+      {"colr:red", check},
+      {"-moz-x:1;color:red", future},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.declaration);
-    const std::string quote = c.declaration.find('"') == std::string::npos ? "\"" : "'";
-    const ReOutputResult attribute = html_reoutput("<html><body>\n<p style=" + quote +
-                                                   c.declaration + quote + ">x</p>\n</body></html>");
-    const ReOutputResult sheet = check_document("p{" + c.declaration + "}", "CSSdocument",
-                                                "DocumentCSS");
-    EXPECT_EQ(only_problem(attribute), only_problem(sheet));
-    EXPECT_EQ(only_problem(attribute).empty(), c.accepted);
+    SCOPED_TRACE(c.declarations);
+    const std::string quote = c.declarations.find('"') == std::string::npos ? "\"" : "'";
+    const Verdict attribute = verdict_of("<html><body>\n<p style=" + quote + c.declarations +
+                                             quote + ">x</p>\n</body></html>",
+                                         "HTMLdocument", "Document");
+    const Verdict sheet = verdict_of("p{" + c.declarations + "}", "CSSdocument", "DocumentCSS");
+    const Verdict styleElement =
+        verdict_of("<html><head><style>p{" + c.declarations + "}</style></head>\n<body></body></html>",
+                   "HTMLdocument", "Document");
+    EXPECT_EQ(attribute.message, c.attributeVerdict);
+    EXPECT_EQ(sheet.message, styleElement.message);
+    if (sheet.message != "no parse") {
+      EXPECT_EQ(attribute.message, sheet.message);
+    } else {
+      EXPECT_NE(attribute.message, "");
+    }
     // The bytes shown are the document's own.
-    const size_t colon = c.declaration.find(':');
-    const std::string value = c.declaration.substr(colon + 1);
-    EXPECT_NE(attribute.code.find(c.accepted ? span("frimoAttributeValueStyle", value)
-                                             : c.declaration + "</span>"),
+    const std::string first = c.declarations.substr(0, c.declarations.find(';'));
+    const size_t colon = first.find(':');
+    EXPECT_NE(attribute.out.code.find(
+                  c.attributeVerdict.empty()
+                      ? span("frimoAttributeValueStyle", first.substr(colon + 1))
+                      : span("frimoERROR", first, c.attributeVerdict)),
               std::string::npos)
-        << attribute.code;
+        << attribute.out.code;
   }
 }
 
