@@ -257,6 +257,10 @@ std::unique_ptr<YRContextWorkerObject> YRHTMLStartKontext::CreateErrorWorker(
 
 void YRHTMLStartKontext::EnterId(const std::string& id, int32_t value) { _ids[id] = value; }
 
+void YRHTMLStartKontext::DropId(const std::string& id) {
+  if (_ids.erase(id) != 0) _droppedIds.push_back(id);
+}
+
 void YRHTMLStartKontext::PushWorker(std::unique_ptr<YRContextWorkerObject> worker) {
   if (worker != nullptr) _workers.push_back(worker.release());
 }
@@ -269,6 +273,16 @@ YRContextWorkerObject* YRHTMLStartKontext::_worker_handler(const std::string& pa
 std::string YRHTMLStartKontext::_worker_exchange(YRContextWorkerObject* handler,
                                                  YRHTMLinHeader& in, YRHTMLoutHeader& out,
                                                  const std::string& path, bool activate) {
+  const std::string text = _move_along_stack(handler, in, out, path, activate);
+  // Before the answer is complete: the connection reads the drop list once it is.
+  for (const std::string& id : _droppedIds) out.AddDropId(id);
+  _droppedIds.clear();
+  return text;
+}
+
+std::string YRHTMLStartKontext::_move_along_stack(YRContextWorkerObject* handler,
+                                                  YRHTMLinHeader& in, YRHTMLoutHeader& out,
+                                                  const std::string& path, bool activate) {
   YRContextWorkerObject* const top = _workers.back();
   YRContextWorkerObject* next = handler->HandleRequest(in, out, path);
   if (next == nullptr) next = handler->Update(in, out, path);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/yrdevice.h"
 #include "foundation/yrscheduler.h"
@@ -75,6 +76,9 @@ class YRHTMLStartKontext : public YRDevice_w_queue, public YRRequestContext {
   const std::map<std::string, int32_t>& Ids() const { return _ids; }
   /// Enters a further id (a page worker's frame key) with the value.
   void EnterId(const std::string& id, int32_t value);
+  /// Takes a further id back (the frame is gone): it leaves the id map now,
+  /// and the registry with the next answer that moves along the worker stack.
+  void DropId(const std::string& id);
   /// Adds to the page the script library, the dynamic loader and the style
   /// sheet, and starts the loader when the body has loaded.
   void AddDynamicLoaders(YRHTML_BaseElement2* page);
@@ -104,7 +108,8 @@ class YRHTMLStartKontext : public YRDevice_w_queue, public YRRequestContext {
   /// The top worker's handler of the path, or null.
   YRContextWorkerObject* _worker_handler(const std::string& path) const;
   /// Lets the handler answer and moves along the worker stack; gives the text
-  /// of the worker shown next. A POST activates a worker it pushes.
+  /// of the worker shown next. A POST activates a worker it pushes. The
+  /// answer has the registry drop the ids taken back meanwhile.
   std::string _worker_exchange(YRContextWorkerObject* handler, YRHTMLinHeader& in,
                                YRHTMLoutHeader& out, const std::string& path, bool activate);
 
@@ -118,6 +123,9 @@ class YRHTMLStartKontext : public YRDevice_w_queue, public YRRequestContext {
 
  private:
   void _queue(YRHTMLinHeader& in, YRHTMLoutHeader& out);
+  /// The stack part of _worker_exchange.
+  std::string _move_along_stack(YRContextWorkerObject* handler, YRHTMLinHeader& in,
+                                YRHTMLoutHeader& out, const std::string& path, bool activate);
   /// Under the queue mutex, once no handler holds it: wakes the oldest waiting request.
   void _pass_turn();
 
@@ -127,6 +135,8 @@ class YRHTMLStartKontext : public YRDevice_w_queue, public YRRequestContext {
   std::deque<std::condition_variable*> _requests;
   /// Page workers, owned; the last is the top.
   std::deque<YRContextWorkerObject*> _workers;
+  /// Ids taken back since the last worker answer, for the registry to drop.
+  std::vector<std::string> _droppedIds;
   std::string _documentRoot;
   std::string _cgiBinPath;
   YRDeviceRegistry _devices;

@@ -1,29 +1,25 @@
 #include "framework/yrworkerobject.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdint>
 
 #include "foundation/yrstring.h"
 #include "framework/yrkontext.h"
+#include "framework/yrstartkontext.h"
 #include "model/yrhtmlelements.h"
 #include "model/yrmimetype.h"
 #include "parser/yrdtdparser.h"
 
 namespace {
-// Window keys differ from plain frame keys of the same prefix and count.
+// Marks the key of a frame shown in a window.
 const char kWindowKeySuffix[] = "abcde";
 const char kFrameText[] = "loading the graphic";
 // Read from the working directory at run time; the programs do not ship it.
 const char kErrorPageFile[] = "htmlroot/runtimeerror.html";
 
 // A frame key reaches its context through the registry, which all users
-// share: numbering frames across the process keeps two users' pages with the
-// same prefix from naming one key.
-std::string next_frame_key(const std::string& prefix) {
-  static std::atomic<std::uint64_t> frames{0};
-  return prefix + std::to_string(frames.fetch_add(1, std::memory_order_relaxed));
-}
+// share, so it must be as hard to guess as the frimoid itself. Its random
+// part has a fixed length: keys of different prefixes never meet.
+std::string next_frame_key(const std::string& prefix) { return prefix + make_frimoid(); }
 }  // namespace
 
 YRIFrameContent::~YRIFrameContent() = default;
@@ -41,6 +37,11 @@ YRContextWorkerObject::YRContextWorkerObject(YRHTMLStartKontext* context,
 
 YRContextWorkerObject::~YRContextWorkerObject() {
   for (YRWorkerLink* link : _linkedFrom) link->_worker = nullptr;
+  if (_context == nullptr) return;
+  for (const auto& frame : _frameContents) {
+    _context->DropId(frame.first);
+    _context->DropId(frame.first + "s");
+  }
 }
 
 void YRContextWorkerObject::_forget_link(YRWorkerLink* link) {

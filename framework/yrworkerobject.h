@@ -28,10 +28,12 @@ class YRIFrameContent {
 
 class YRContextWorkerObject : public YRHTML_Document2 {
  public:
-  /// The context (may be null) receives the frame keys; frame scripts are
-  /// loaded from the base address followed by "&frimoid=" and their key.
+  /// The context (may be null) receives the frame keys and must outlive the
+  /// worker; frame scripts are loaded from the base address followed by
+  /// "&frimoid=" and their key.
   YRContextWorkerObject(YRHTMLStartKontext* context, const std::string& baseAddress);
-  /// Every handler map that names the worker loses it (its link turns null).
+  /// Every handler map that names the worker loses it (its link turns null);
+  /// the context takes the frame keys back.
   ~YRContextWorkerObject() override;
 
   virtual void ReservedHook();
@@ -54,7 +56,7 @@ class YRContextWorkerObject : public YRHTML_Document2 {
 
   /// A frame whose content the provider makes, put in place of the element
   /// whose attribute has the value (or appended). The source address gains
-  /// the frame's key.
+  /// the frame's key: the prefix and a random part as long as a frimoid's.
   void AddIFrame(const std::string& attributeName, const std::string& attributeValue,
                  const std::string& keyPrefix, const std::string& width,
                  const std::string& height, std::string& source,
@@ -81,7 +83,7 @@ class YRContextWorkerObject : public YRHTML_Document2 {
   friend class YRWorkerLink;
   void _forget_link(YRWorkerLink* link);
 
-  /// Enters the provider under the next key; the source address gains the key.
+  /// Enters the provider under the key; the source address gains the key.
   void _register_frame(const std::string& key, std::string& source,
                        std::unique_ptr<YRIFrameContent> provider);
   /// The page a frame shows first: it loads the frame's script every second.

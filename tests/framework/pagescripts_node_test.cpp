@@ -89,12 +89,14 @@ void write_scripts(const std::filesystem::path& folder) {
   YRContextWorkerObject worker(&context, "frame?x=1");
   std::string source = "frame?x=1";
   worker.AddIFrame("id", "graph", "graph", "10", "10", source, std::make_unique<HostileContent>());
-  Exchange loader("/frame?frimoid=graph0");
+  const std::string key = source.substr(source.rfind('=') + 1);
+  files["frame_key.txt"] = key;
+  Exchange loader("/frame?frimoid=" + key);
   worker.HandleRequest(loader.in, loader.out, "/frame");
   const std::string& page_text = loader.out.Body();
   const size_t start = page_text.find("<script>") + 8;
   files["frame_loader.js"] = page_text.substr(start, page_text.find("</script>") - start);
-  Exchange frame("/frame?frimoid=graph0s");
+  Exchange frame("/frame?frimoid=" + key + "s");
   worker.HandleRequest(frame.in, frame.out, "/frame");
   files["frame_script.js"] = frame.out.Body();
 

@@ -133,6 +133,15 @@ YRContextFactory factory_of() {
   };
 }
 
+/// The key of the first frame on a page, or "".
+std::string frame_key_in(const std::string& page) {
+  const std::string marker = "src=\"frame?x=1&frimoid=";
+  const size_t at = page.find(marker);
+  if (at == std::string::npos) return "";
+  const size_t from = at + marker.size();
+  return page.substr(from, page.find('"', from) - from);
+}
+
 class PageServer : public ::testing::Test {
  protected:
   PageServer() : connection(server.Port()) { frimoid = frimoid_in(connection.Get("/").body); }
@@ -210,17 +219,20 @@ TEST(PageWorkerServer, AWorkerAnswersItsFramesLoaderAndScript) {
 
   const RawResponse page = connection.Get("/frame?frimoid=" + frimoid);
   EXPECT_EQ(page.status, 200);
-  EXPECT_NE(page.body.find("<iframe height=\"200\" id=\"graph\" src=\"frame?x=1&frimoid=graph0\""),
+  const std::string key = frame_key_in(page.body);
+  ASSERT_FALSE(key.empty()) << page.body;
+  EXPECT_NE(page.body.find("<iframe height=\"200\" id=\"graph\" src=\"frame?x=1&frimoid=" + key +
+                           "\""),
             std::string::npos)
       << page.body;
 
-  const RawResponse loader = connection.Get("/frame?x=1&frimoid=graph0");
+  const RawResponse loader = connection.Get("/frame?x=1&frimoid=" + key);
   EXPECT_EQ(loader.status, 200);
   EXPECT_EQ(loader.headers.at("content-type"), "text/html");
-  EXPECT_NE(loader.body.find("script_element.src=\"frame?x=1&frimoid=graph0s\";"),
+  EXPECT_NE(loader.body.find("script_element.src=\"frame?x=1&frimoid=" + key + "s\";"),
             std::string::npos);
 
-  const RawResponse script = connection.Get("/frame?x=1&frimoid=graph0s");
+  const RawResponse script = connection.Get("/frame?x=1&frimoid=" + key + "s");
   EXPECT_EQ(script.headers.at("content-type"), "text/javascript");
   EXPECT_EQ(script.body, "document.body.innerHTML = \"<b>drawn \\\"here\\\" for " + frimoid +
                              "</b>\";\n");
@@ -248,11 +260,8 @@ TEST(PageWorkerServer, TwoUsersWithFramesOfOnePrefixEachReachTheirOwnContextAndF
     EXPECT_EQ(forwarded.status, 201);
     EXPECT_EQ(forwarded.body, "<p>user " + user + "</p>");
     const std::string page = connection.Get("/frame?frimoid=" + user).body;
-    const std::string marker = "src=\"frame?x=1&frimoid=";
-    const size_t at = page.find(marker);
-    ASSERT_NE(at, std::string::npos) << page;
-    const size_t from = at + marker.size();
-    const std::string key = page.substr(from, page.find('"', from) - from);
+    const std::string key = frame_key_in(page);
+    ASSERT_FALSE(key.empty()) << page;
     EXPECT_EQ(key.rfind("graph", 0), 0u);
     keys.insert(key);
     EXPECT_EQ(registry.Find(key), registry.Find(user));
@@ -260,6 +269,30 @@ TEST(PageWorkerServer, TwoUsersWithFramesOfOnePrefixEachReachTheirOwnContextAndF
               std::string::npos);
   }
   EXPECT_EQ(keys.size(), 2u);
+}
+
+// Guards: frame keys were the prefix and a number counted across the
+// process, and the registry leads every frame key to its user's context.
+TEST(PageWorkerServer, AClientCountingFrameKeysReachesNoUsersContext) {
+  TestServer server(factory_of<DrawingPage>());
+  RawHttpConnection connection(server.Port());
+  for (int user = 0; user < 2; ++user) {
+    const std::string frimoid = frimoid_in(connection.Get("/").body);
+    ASSERT_FALSE(frimoid.empty());
+    EXPECT_EQ(connection.Post("/drawing", "forward=forward&frimoid=" + frimoid).status, 201);
+  }
+  YRContextRegistry& registry = server.Application().Registry();
+  for (int number = 0; number < 1000; ++number) {
+    for (const char* suffix : {"", "s", "abcde", "abcdes"}) {
+      const std::string counted = "graph" + std::to_string(number) + suffix;
+      ASSERT_EQ(registry.Find(counted), nullptr) << counted;
+    }
+  }
+  for (int number = 0; number < 10; ++number) {
+    const RawResponse counted =
+        connection.Get("/frame?x=1&frimoid=graph" + std::to_string(number) + "s");
+    EXPECT_EQ(counted.body.find("drawn"), std::string::npos) << counted.body;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "foundation/yrscheduler.h"
 #include "framework/support/exchange.h"
@@ -28,6 +29,13 @@ class FixedContent : public YRIFrameContent {
   bool _answers;
   std::string _text;
 };
+
+/// The frame key that a source address ends with.
+std::string key_in(const std::string& source) {
+  const std::string marker = "&frimoid=";
+  const size_t at = source.rfind(marker);
+  return at == std::string::npos ? "" : source.substr(at + marker.size());
+}
 
 std::string printed(YRXMLComplexElement* element) {
   std::ostringstream out;
@@ -53,31 +61,58 @@ class WorkerFrames : public ::testing::Test {
   YRContextWorkerObject worker;
 };
 
-TEST_F(WorkerFrames, FramesGetNumberedKeysKnownToTheContext) {
-  EXPECT_EQ(AddFrame("graph", std::make_unique<FixedContent>(true, "")), "frame?x=1&frimoid=graph0");
-  EXPECT_EQ(AddFrame("graph", std::make_unique<FixedContent>(true, ""), "other"),
-            "frame?x=1&frimoid=graph1");
+TEST_F(WorkerFrames, FramesGetKeysOfTheirOwnKnownToTheContext) {
+  const std::string first = key_in(AddFrame("graph", std::make_unique<FixedContent>(true, "")));
+  const std::string second =
+      key_in(AddFrame("graph", std::make_unique<FixedContent>(true, ""), "other"));
+  EXPECT_EQ(first.rfind("graph", 0), 0u);
+  EXPECT_NE(first, second);
   EXPECT_EQ(context.Ids(), (std::map<std::string, int32_t>{{"frimoidA", 0},
-                                                           {"graph0", 1},
-                                                           {"graph0s", 1},
-                                                           {"graph1", 1},
-                                                           {"graph1s", 1}}));
+                                                           {first, 1},
+                                                           {first + "s", 1},
+                                                           {second, 1},
+                                                           {second + "s", 1}}));
   EXPECT_EQ(context.GetFrimoID(), "frimoidA");
   // The first frame took the placeholder's place, the second was appended.
   ASSERT_EQ(worker.children.size(), 2u);
   EXPECT_EQ(printed(worker.children[0]),
-            "<iframe height=\"200\" id=\"slot\" src=\"frame?x=1&frimoid=graph0\" width=\"300\">"
-            "loading the graphic</iframe>");
-  EXPECT_EQ(worker.children[1]->GetAttribute("src", ""), "frame?x=1&frimoid=graph1");
+            "<iframe height=\"200\" id=\"slot\" src=\"frame?x=1&frimoid=" + first +
+                "\" width=\"300\">loading the graphic</iframe>");
+  EXPECT_EQ(worker.children[1]->GetAttribute("src", ""), "frame?x=1&frimoid=" + second);
   EXPECT_EQ(worker.children[1]->GetAttribute("id", ""), "other");
 }
 
-TEST_F(WorkerFrames, FrameRequestsGetTheLoaderPageAndTheProvidersScript) {
-  AddFrame("graph", std::make_unique<FixedContent>(true, "<p class=\"v\">it's 3\\4</p>"));
-  AddFrame("empty", std::make_unique<FixedContent>(true, ""));
-  AddFrame("silent", std::make_unique<FixedContent>(false, "unused"));
+// Guards: keys were the prefix and a number counted across the process, so
+// "chart1" with 0 and "chart" with 10 were both "chart10", and counting keys
+// reached every user who had a frame.
+TEST_F(WorkerFrames, KeysOfTwoPrefixesNeverMeet) {
+  AddFrame("chart1", std::make_unique<FixedContent>(true, ""));
+  for (int frame = 0; frame < 200; ++frame) {
+    AddFrame("chart", std::make_unique<FixedContent>(true, ""), "other");
+  }
+  EXPECT_EQ(context.Ids().size(), 1u + 2 * 201);
+}
 
-  Exchange loader("/frame?x=1&frimoid=graph0");
+// Guards: each frame left two ids in its context for good (2,001 ids after
+// 1,000 workers with one frame).
+TEST_F(WorkerFrames, TheKeysOfAGoneFrameLeaveItsContext) {
+  for (int round = 0; round < 1000; ++round) {
+    YRContextWorkerObject passing(&context, "frame?x=1");
+    std::string source = "frame?x=1";
+    passing.AddIFrame("id", "slot", "graph", "300", "200", source,
+                      std::make_unique<FixedContent>(true, ""));
+  }
+  EXPECT_EQ(context.Ids(), (std::map<std::string, int32_t>{{"frimoidA", 0}}));
+}
+
+TEST_F(WorkerFrames, FrameRequestsGetTheLoaderPageAndTheProvidersScript) {
+  const std::string graph =
+      key_in(AddFrame("graph", std::make_unique<FixedContent>(true, "<p class=\"v\">it's 3\\4</p>")));
+  const std::string empty = key_in(AddFrame("empty", std::make_unique<FixedContent>(true, "")));
+  const std::string silent =
+      key_in(AddFrame("silent", std::make_unique<FixedContent>(false, "unused")));
+
+  Exchange loader("/frame?x=1&frimoid=" + graph);
   EXPECT_EQ(worker.HandleRequest(loader.in, loader.out, "/frame"), &worker);
   EXPECT_EQ(loader.out.status, 264);
   EXPECT_NE(loader.out.headerText.find("Content-Type: text/html\r\n"), std::string::npos);
@@ -88,24 +123,26 @@ TEST_F(WorkerFrames, FrameRequestsGetTheLoaderPageAndTheProvidersScript) {
             "heads=document.getElementsByTagName(\"head\");\n"
             "script_element=document.createElement(\"script\");\n"
             "script_element.type=\"text/javascript\";\n"
-            "script_element.src=\"frame?x=1&frimoid=graph0s\";\n"
+            "script_element.src=\"frame?x=1&frimoid=" + graph + "s\";\n"
             "heads[0].appendChild(script_element);\n"
             "window.setTimeout(\"DoReload()\",1000);\n}\n"
             "</script></head><body onload=\"window.setTimeout('DoReload()',1000);\">\n"
             "loading the graphic...\n</body></html>\n");
 
-  Exchange script("/frame?frimoid=graph0s");
+  Exchange script("/frame?frimoid=" + graph + "s");
   EXPECT_EQ(worker.HandleRequest(script.in, script.out, "/frame"), &worker);
   EXPECT_NE(script.out.headerText.find("Content-Type: text/javascript\r\n"), std::string::npos);
   EXPECT_EQ(script.out.Body(),
             "document.body.innerHTML = \"<p class=\\\"v\\\">it\\'s 3\\\\4</p>\";\n");
 
-  Exchange empty("/frame?frimoid=empty1s");
-  EXPECT_EQ(worker.HandleRequest(empty.in, empty.out, "/frame"), &worker);
-  EXPECT_EQ(empty.out.status, 264);
-  EXPECT_EQ(empty.out.Body(), "");
+  Exchange blank("/frame?frimoid=" + empty + "s");
+  EXPECT_EQ(worker.HandleRequest(blank.in, blank.out, "/frame"), &worker);
+  EXPECT_EQ(blank.out.status, 264);
+  EXPECT_EQ(blank.out.Body(), "");
 
-  for (const char* target : {"/frame?frimoid=silent2s", "/frame?frimoid=other", "/frame"}) {
+  for (const std::string& target :
+       {"/frame?frimoid=" + silent + "s", std::string("/frame?frimoid=other"),
+        std::string("/frame")}) {
     SCOPED_TRACE(target);
     Exchange ignored(target);
     EXPECT_EQ(worker.HandleRequest(ignored.in, ignored.out, "/frame"), nullptr);
@@ -119,8 +156,11 @@ TEST_F(WorkerFrames, AFrameWindowIsSizedFromItsFrame) {
   std::string source = "frame?x=1";
   worker.AddIFrameWindow("win", "place", "graph", "400", "300", source,
                          std::make_unique<FixedContent>(true, ""), "Graph");
-  EXPECT_EQ(source, "frame?x=1&frimoid=graph0abcde");
-  EXPECT_EQ(context.Ids().count("graph0abcdes"), 1u);
+  const std::string key = key_in(source);
+  EXPECT_EQ(source, "frame?x=1&frimoid=" + key);
+  EXPECT_EQ(key.rfind("graph", 0), 0u);
+  EXPECT_EQ(key.substr(key.size() - 5), "abcde");
+  EXPECT_EQ(context.Ids().count(key + "s"), 1u);
   YRXMLComplexElement* window = worker.FindByAttributeValue("id", "win");
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->GetAttribute("onmousedown", ""), "frimo_start_drag(this);");
@@ -169,8 +209,8 @@ struct Tally {
 
 class TalliedWorker : public YRContextWorkerObject {
  public:
-  TalliedWorker(Tally& tally, const std::string& name)
-      : YRContextWorkerObject(nullptr, ""), _tally(tally) {
+  TalliedWorker(Tally& tally, const std::string& name, YRHTMLStartKontext* context = nullptr)
+      : YRContextWorkerObject(context, ""), _tally(tally) {
     AppendChild(new YRHTML_text2(name));
   }
   ~TalliedWorker() override { ++_tally.deleted; }
@@ -267,9 +307,10 @@ TEST_F(WorkerStack, FrameRequestsAndTheFrimoMethodReachTheTopWorker) {
   home->AddIFrame("id", "graph", "graph", "10", "10", source,
                   std::make_unique<FixedContent>(true, "drawn"));
   home->handlers["/frame"] = home;
-  EXPECT_EQ(Ask("/frame?x=1&frimoid=graph0").find("<!DOCTYPE html>\n"), 0u);
+  EXPECT_EQ(Ask("/frame?x=1&frimoid=" + key_in(source)).find("<!DOCTYPE html>\n"), 0u);
   EXPECT_EQ(lastStatus, 264);
-  EXPECT_EQ(Ask("/frame?x=1&frimoid=graph0s"), "document.body.innerHTML = \"drawn\";\n");
+  EXPECT_EQ(Ask("/frame?x=1&frimoid=" + key_in(source) + "s"),
+            "document.body.innerHTML = \"drawn\";\n");
 
   const int updatesBefore = tally.updated;
   EXPECT_EQ(Ask("/frame", 3), "");
@@ -277,6 +318,33 @@ TEST_F(WorkerStack, FrameRequestsAndTheFrimoMethodReachTheTopWorker) {
   EXPECT_EQ(tally.updated, updatesBefore + 1);
   Ask("/nothing", 3);
   EXPECT_EQ(lastStatus, 404);
+}
+
+// Guards: the keys of a gone worker's frames kept leading to its context.
+TEST_F(WorkerStack, TheAnswerAfterWhichAFrameIsGoneDropsItsKeys) {
+  auto* framed = new TalliedWorker(tally, "framed", context.get());
+  std::string source = "frame";
+  framed->AddIFrame("id", "graph", "graph", "10", "10", source,
+                    std::make_unique<FixedContent>(true, "drawn"));
+  const std::string key = key_in(source);
+  home->handlers["/framed"] = framed;
+  framed->handlers["/leave"] = framed;
+  Ask("/framed");
+  EXPECT_EQ(context->WorkerCount(), 2u);
+  EXPECT_EQ(context->Ids().count(key), 1u);
+
+  framed->updateGivesNull = true;
+  Exchange leave("/leave");
+  leave.AnswerBy(*context);
+  EXPECT_EQ(leave.out.Body(), "home");
+  EXPECT_EQ(leave.out.DropIds(), (std::vector<std::string>{key, key + "s"}));
+  EXPECT_EQ(context->Ids().count(key), 0u);
+  EXPECT_EQ(context->Ids().count(key + "s"), 0u);
+
+  home->handlers["/home"] = home;
+  Exchange next("/home");
+  next.AnswerBy(*context);
+  EXPECT_TRUE(next.out.DropIds().empty());
 }
 
 TEST(ErrorWorker, IsAWorkerOwnedByTheCaller) {

@@ -1,11 +1,15 @@
 // The context registry used from many threads at once, as connections use
-// it: new contexts at the limit, requests, dropped ids and clean-up passes.
+// it: new contexts at the limit, requests, dropped ids and clean-up passes,
+// and lookups that a slow clean-up pass must not hold up.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -104,6 +108,108 @@ TEST(RegistryThreads, AContextInUseIsNeverDeletedAndTheLimitHolds) {
   EXPECT_EQ(deletedWhileUsed, 0);
   EXPECT_LE(mostKeys, kLimit + 1);  // and the default context's key
   EXPECT_LE(registry.ContextCount(), kLimit + 1);
+}
+
+/// Something slow that a context does once: it tells when it starts and
+/// whether it has ended, so a lookup can be timed while it surely runs.
+class SlowPart {
+ public:
+  static constexpr std::chrono::milliseconds kLength{300};
+
+  /// The first call takes kLength; later ones return at once.
+  void Run() {
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      if (_started) return;
+      _started = true;
+    }
+    _changed.notify_all();
+    std::this_thread::sleep_for(kLength);
+    std::lock_guard<std::mutex> lock(_mutex);
+    _ended = true;
+  }
+  bool WaitUntilStarted(std::chrono::seconds limit) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _changed.wait_for(lock, limit, [this] { return _started; });
+  }
+  bool Ended() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _ended;
+  }
+
+ private:
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  bool _started = false;
+  bool _ended = false;
+};
+
+/// A context that is slow to go, or slow to tell whether it has expired.
+class Slow : public YRHTMLStartKontextN {
+ public:
+  Slow(YRFrimoApplication* application, SlowPart* going, SlowPart* asked)
+      : YRHTMLStartKontextN(application, 1, "slow", no_options, nullptr, "", YRContextFactory()),
+        _going(going),
+        _asked(asked) {}
+  ~Slow() override {
+    if (_going != nullptr) _going->Run();
+  }
+  bool IsExpired() override {
+    if (_asked != nullptr) _asked->Run();
+    return YRHTMLStartKontextN::IsExpired();
+  }
+
+ private:
+  SlowPart* _going;
+  SlowPart* _asked;
+};
+
+void enter(YRContextRegistry& registry, YRHTMLStartKontextN* context, const std::string& key) {
+  YRWorkerResult result;
+  result.context = context;
+  result.ids = {{key, 0}};
+  registry.Apply(result);
+}
+
+// Guards the clean-up pass: it asks only the contexts whose time-out may
+// have run out, and deletes them outside the registry's lock. A pass that
+// asked every context, or deleted under the lock, held up every request of
+// every user for as long.
+TEST(RegistryThreads, ASlowCleanUpPassDoesNotHoldUpLookups) {
+  YRFrimoApplication application{nullptr, nullptr, YRContextFactory(), nullptr};
+  SlowPart slow;  // outlives the registry, whose end deletes what is left
+  YRContextRegistry registry;
+  auto* expiring = new Slow(&application, &slow, nullptr);
+  expiring->SetTimeOut(1);
+  enter(registry, expiring, "expiring");
+  auto* lasting = new Slow(&application, nullptr, &slow);
+  lasting->SetTimeOut(600);
+  enter(registry, lasting, "lasting");
+
+  std::this_thread::sleep_for(std::chrono::microseconds(expiring->TimeToExpiry()) +
+                              std::chrono::milliseconds(20));
+  std::thread sweeper([&] { registry.Sweep(); });
+  ASSERT_TRUE(slow.WaitUntilStarted(std::chrono::seconds(60)));
+  // Only lookups that end while the slow part still runs count; the fastest
+  // of them shows what the pass itself costs a lookup, whatever else the
+  // machine does meanwhile.
+  auto fastest = std::chrono::steady_clock::duration::max();
+  bool overlapped = false;
+  while (!slow.Ended()) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool found = registry.Find("lasting") == lasting;
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (slow.Ended()) break;
+    EXPECT_TRUE(found);
+    overlapped = true;
+    fastest = std::min(fastest, took);
+  }
+  sweeper.join();
+
+  EXPECT_TRUE(overlapped) << "no lookup ended while the pass was busy";
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(fastest).count(), 50);
+  EXPECT_EQ(registry.Find("expiring"), nullptr);
+  EXPECT_EQ(registry.Find("lasting"), lasting);
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ check('a frame loads its script every second and shows the content', () => {
   const head = page.document.getElementsByTagName('head')[0];
   const added = head.childNodes.filter((n) => n.tagName === 'SCRIPT');
   assert.equal(added.length, 1);
-  assert.equal(added[0].src, 'frame?x=1&frimoid=graph0s');
+  assert.equal(added[0].src, 'frame?x=1&frimoid=' + read('frame_key.txt') + 's');
   assert.deepEqual(page.timers, [['DoReload()', 1000]]);
   run(page, read('frame_script.js'));
   assert.equal(page.document.body.innerHTML, hostile);
