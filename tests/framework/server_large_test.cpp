@@ -94,7 +94,7 @@ TEST(ServerLarge, ClientThatSendsATooLargeBodyFirstStillGetsTheRefusal) {
                   "Content-Length: " +
                   std::to_string(body.size()) + "\r\n\r\n" + body);
   RawResponse refusal = connection.Receive();
-  EXPECT_EQ(refusal.statusLine, "HTTP/1.1 413 not found");
+  EXPECT_EQ(refusal.statusLine, "HTTP/1.1 413 Content Too Large");
   EXPECT_NE(refusal.body.find("Error 404 - not found"), std::string::npos) << refusal.body;
   EXPECT_EQ(refusal.headers["connection"], "close");
   EXPECT_TRUE(connection.SeesClose(5000));
