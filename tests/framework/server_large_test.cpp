@@ -54,6 +54,7 @@ std::string read_in_small_pieces(uint16_t port, const std::string& request, size
 TEST(ServerLarge, ClientThatNeverReadsAnAnswerLosesItsWorkerAfterTheSendTimeOut) {
   const std::string answer = answer_bytes(kLargeAnswerBytes);
   TestServer server(answering_context_factory(answer));
+  server.Application().readerStallMs = 10000;  // not the minute a browser gets
   const std::string frimoid = frimoid_in(RawHttpConnection(server.Port()).Get("/").body);
   ASSERT_FALSE(frimoid.empty());
   RawHttpConnection idle(server.Port());
