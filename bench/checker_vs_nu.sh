@@ -168,10 +168,10 @@ versus_nu() {
   stop_checker
 }
 
-# Per page the best of the rounds, in milliseconds, on one kept-alive
-# connection and on a new connection each.
+# Per page the best of the rounds, in milliseconds, of the whole answer on a
+# new connection each and on one kept-alive connection.
 keepalive_row() {
-  local pages=() page round kilobytes index
+  local pages=() page round kilobytes index output
   for kilobytes in 5 10 20 30 50 75 100 150 200; do
     page="$work/kb$kilobytes.html"
     "$build/bench/yrbench_parser" write page "$(awk -v k="$kilobytes" 'BEGIN { print k / 1024 }')" >"$page"
@@ -181,55 +181,60 @@ keepalive_row() {
   start_checker keepalive
   for page in "${pages[@]}"; do check_ours "$page" >/dev/null; done
   local url="http://127.0.0.1:$checker_port/kolvey-file"
+  upload() {  # <round> <page> <output>: curl's arguments for one check
+    upload_arguments=(-s -H 'Expect:' -o "$3"
+      -w "$1 %{time_total} %{num_connects}\n" -F "frimoid=$frimoid"
+      -F frimocommand=loadfile -F "htmlfile=@$2;type=text/html" "$url")
+  }
   : >"$work/new.times" && : >"$work/kept.times"
   for round in $(seq "$rounds"); do
+    index=0
     for page in "${pages[@]}"; do
-      echo "$round $(check_ours "$page")" >>"$work/new.times"
+      upload "$round" "$page" "$work/new.$index.out"
+      curl "${upload_arguments[@]}" >>"$work/new.times"
+      index=$((index + 1))
     done
     # One curl, one connection: each --next reuses it (num_connects 0).
     local requests=()
     index=0
     for page in "${pages[@]}"; do
       ((index > 0)) && requests+=(--next)
-      requests+=(-s -H 'Expect:' -o "$work/kept.$index.out" -w "$round %{time_total} %{num_connects}\n"
-        -F "frimoid=$frimoid" -F frimocommand=loadfile -F "htmlfile=@$page;type=text/html" "$url")
+      upload "$round" "$page" "$work/kept.$index.out"
+      requests+=("${upload_arguments[@]}")
       index=$((index + 1))
     done
     curl "${requests[@]}" >>"$work/kept.times"
-    for ((index = 0; index < ${#pages[@]}; index++)); do
-      grep -q '<span class="frimolinenbr"' "$work/kept.$index.out" ||
-        { echo "the checker did not check ${pages[index]} on the kept connection" >&2; exit 1; }
+    for output in "$work"/new.*.out "$work"/kept.*.out; do
+      grep -q '<span class="frimolinenbr"' "$output" ||
+        { echo "the checker did not check the page of $output" >&2; exit 1; }
     done
   done
   stop_checker
   printf '%s\n' "${pages[@]}" >"$work/pages.list"
   awk -v pages="${#pages[@]}" -v rounds="$rounds" '
-    FNR == 1 { file++ }
-    file == 1 { name[FNR - 1] = $0; next }
-    { i = (FNR - 1) % pages; ms = $2 * 1000 }
-    file == 2 { if (!(i in fresh) || ms < fresh[i]) fresh[i] = ms }
-    file == 3 {
-      if (!(i in kept) || ms < kept[i]) kept[i] = ms
-      if (i > 0 && $3 != 0) reconnected++
-    }
+    function keep_least(a, i, v) { if (!(i in a) || v < a[i]) a[i] = v }
     function median(a,   n, k, j, t, s) {
       n = 0; for (k in a) s[++n] = a[k]
       for (k = 2; k <= n; k++) for (j = k; j > 1 && s[j - 1] > s[j]; j--) { t = s[j]; s[j] = s[j - 1]; s[j - 1] = t }
       return n % 2 ? s[(n + 1) / 2] : (s[n / 2] + s[n / 2 + 1]) / 2
     }
     function most(a,   k, m) { m = 0; for (k in a) if (a[k] > m) m = a[k]; return m }
+    FNR == 1 { file++ }
+    file == 1 { name[FNR - 1] = $0; sub(/.*\//, "", name[FNR - 1]); next }
+    { i = (FNR - 1) % pages; ms = $2 * 1000 }
+    file == 2 { keep_least(fresh, i, ms) }
+    file == 3 {
+      keep_least(kept, i, ms)
+      if (i > 0 && $3 != 0) reconnected++
+    }
     END {
       slow = 0
       for (k in kept) if (kept[k] > 10 && fresh[k] < 5) slow++
-      printf "%-26s %9s %9s\n", "page, ms", "new conn.", "kept"
-      for (k = 0; k < pages; k++) {
-        n = name[k]; sub(/.*\//, "", n)
-        printf "%-26s %9.1f %9.1f\n", n, fresh[k], kept[k]
-      }
-      printf "%-26s %9s %9s\n", "per answer, ms", "median", "slowest"
-      printf "%-26s %9.1f %9.1f\n", "new connection each", median(fresh), most(fresh)
-      printf "%-26s %9.1f %9.1f\n", "one kept-alive connection", median(kept), most(kept)
-      printf "%d pages (5-200 KB and real), best of %d rounds; over 10 ms kept alive where a new connection takes under 5 ms: %d\n", pages, rounds, slow
+      printf "%-26s %9s %9s\n", "ms (best of " rounds ")", "new conn.", "kept"
+      for (k = 0; k < pages; k++) printf "%-26s %9.1f %9.1f\n", name[k], fresh[k], kept[k]
+      printf "%-26s %9.1f %9.1f\n", "median", median(fresh), median(kept)
+      printf "%-26s %9.1f %9.1f\n", "slowest", most(fresh), most(kept)
+      printf "answers over 10 ms kept alive where a new connection takes under 5 ms: %d\n", slow
       if (reconnected) printf "warning: curl reconnected %d times\n", reconnected
     }' "$work/pages.list" "$work/new.times" "$work/kept.times"
 }
