@@ -16,6 +16,7 @@
 #include "framework/yrintention.h"
 #include "net/yrcontextregistry.h"
 #include "net/yrinterface.h"
+#include "net/yrnetlimits.h"
 
 class YRPersistentAppStorage;
 class YRStandardWorkerObject;
@@ -51,6 +52,9 @@ class YRFrimoApplication {
 
   /// Read by the accept loops; cleared when the scheduler stops them.
   std::atomic<bool> acceptFlag{true};
+  /// How long the reader of an answer may take no byte before its connection
+  /// is given up; connections accepted later get it (tests shorten it).
+  std::atomic<int32_t> readerStallMs{yrnet::kReaderStallMs};
 
   /// Connections alive: the application deletes those that their jobs could
   /// not release (a request still queued when the scheduler stopped).

@@ -83,6 +83,8 @@ YRStandardWorkerObject* YRFrimoInterfaceDeviceHTTP::Accept(int32_t timeoutMs) {
   if (accepted < 0) return nullptr;
   YRSocketIPvx* client = _spare;
   _spare = nullptr;
+  client->SetSendTimeout(_application != nullptr ? _application->readerStallMs.load()
+                                                 : yrnet::kReaderStallMs);
   YRStandardIOBuffer* connection = _make_connection(client);
   std::map<std::string, std::string> properties = {{"type", "socket"},
                                                    {"host", client->Host()},

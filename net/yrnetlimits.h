@@ -16,6 +16,13 @@ constexpr int32_t kReadyPollMs = 1;
 constexpr int32_t kFirstDeadlineSeconds = 60;
 /// A write to a peer that stopped reading gives up after this long.
 constexpr int32_t kSendTimeoutMs = 10000;
+/// A browser that the server answers may take no byte for this long before
+/// its connection is given up. It reads a large result only as fast as it
+/// lays it out, and stops reading while it does: the 183 MB result of a
+/// 16 MiB page comes in at about 0.4 MB/s, with pauses past 10 s. 60 s (as
+/// nginx's send time-out) lets it read on; one that never reads still frees
+/// its worker and its answer.
+constexpr int32_t kReaderStallMs = 60000;
 /// A connection attempt to an address that does not answer gives up after this long.
 constexpr int32_t kConnectTimeoutMs = 10000;
 /// A wait until a socket can write (a flush, a connect) looks at least this

@@ -12,6 +12,7 @@
 #include "foundation/yrstring.h"
 #include "model/yrnotfoundpage.h"
 #include "net/yrhttplimits.h"
+#include "net/yrhttpstatus.h"
 #include "net/yrresponsestate.h"
 #include "net/yrworker.h"
 
@@ -76,18 +77,21 @@ void YRStandardWorkerObjectHTTP::_write_access_log() {
                    << "\" \"" << log_field(_request, "user-agent") << "\"" << std::endl;
 }
 
-void YRStandardWorkerObjectHTTP::_set_not_found_page(int32_t code) {
+void YRStandardWorkerObjectHTTP::_set_not_found_page(int32_t code, const std::string& reason) {
   YRHTML_ErrorMsg404 page("Error 404 - not found",
                           "<h1>Error 404 - not found</h1>The requested page was not found or the "
                           "project was timed out.",
                           "/", "Startseite");
   const std::string text = page.ToString();
   _response.SetBody(text.data(), static_cast<uint32_t>(text.size()));
-  _response.BuildHeader(code, "not found", 0, 1, 1);
+  _response.BuildHeader(code, reason, 0, 1, 1);
 }
 
 void YRStandardWorkerObjectHTTP::_settle_status() {
-  if (_response.status >= 400) _set_not_found_page(0);
+  // A refusal says why in its status line; the page stays the same.
+  if (_response.status >= 400) {
+    _set_not_found_page(0, _refusedStatus != 0 ? refusal_reason(_refusedStatus) : "not found");
+  }
   if (_response.status == 264 || _response.status == 265) _response.status -= 64;
   _state = State::HeaderOut;
 }
@@ -115,7 +119,7 @@ void YRStandardWorkerObjectHTTP::_open_file_body() {
   }
   if (_file < 0) {
     if (_response.status == 200) _flagsAfterAnswer |= kFileBodyBroken;
-    _set_not_found_page(404);
+    _set_not_found_page(404, "not found");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/sendfile.h>
@@ -184,6 +185,12 @@ int32_t YRSocketIPvx::AcceptFrom(int32_t listeningDescriptor) {
   close_descriptor(_descriptor1);
   _descriptor1 = accepted;
   _apply_send_timeout();
+  // Answers go out in pieces; without this, a small last piece waits for the
+  // peer's delayed acknowledgement of the one before (40 ms an answer on a
+  // kept-alive connection). Pieces that belong together are held back with
+  // MSG_MORE instead.
+  const int on = 1;
+  setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
   _closed = false;
   getnameinfo(reinterpret_cast<sockaddr*>(&peer), length, _peerHost, sizeof(_peerHost),
               _peerService, sizeof(_peerService), NI_NUMERICHOST | NI_NUMERICSERV);

@@ -28,7 +28,8 @@ class YRSocketIPvx {
   /// Waits on each listening descriptor for up to timeoutMs and accepts the
   /// first connection into the client. Gives its descriptor or -1.
   int32_t Accept(YRSocketIPvx& client, int32_t timeoutMs);
-  /// Accepts one connection from the listening descriptor into this socket.
+  /// Accepts one connection from the listening descriptor into this socket;
+  /// what it writes leaves without waiting for acknowledgements (TCP_NODELAY).
   int32_t AcceptFrom(int32_t listeningDescriptor);
 
   /// One poll for input; gives the poll result and notes readability.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <iostream>
+#include <system_error>
 
 #include "foundation/yrexception.h"
 #include "foundation/yrscheduler.h"
@@ -21,6 +23,27 @@ void make_non_blocking(int32_t descriptor) {
 
 bool wants_retry(int error) { return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE; }
 
+// Why the library took nothing from a file: the first error it noted is the
+// cause (a file that cannot be opened, not PEM, a key of another certificate).
+std::string load_failure_reason() {
+  const unsigned long first = ERR_peek_error();
+  if (ERR_GET_LIB(first) == ERR_LIB_SYS) {
+    return std::error_code(ERR_GET_REASON(first), std::generic_category()).message();
+  }
+  const char* reason = ERR_reason_error_string(first);
+  return reason != nullptr ? reason : "not usable";
+}
+
+// Without the listener the server still runs, so the operator learns here
+// why it is missing; the message of the throw stays the same for every file.
+[[noreturn]] void fail_to_load(const std::string& what, const std::string& file) {
+  std::cerr << "HTTPS listener not started: " + what + " \"" + file + "\": " + load_failure_reason() +
+                   "\n"
+            << std::flush;
+  ERR_clear_error();
+  throw YRException_SSL("problem with SSL key pair", __LINE__, kSourceTag);
+}
+
 }  // namespace
 
 YRTLSServerContext::YRTLSServerContext(const std::string& certificateFile,
@@ -30,11 +53,13 @@ YRTLSServerContext::YRTLSServerContext(const std::string& certificateFile,
   if (!_context || SSL_CTX_set_min_proto_version(_context.get(), TLS1_2_VERSION) != 1) {
     throw YRException_SSL("problem with SSL method initialization", __LINE__, kSourceTag);
   }
+  ERR_clear_error();  // what is noted next is about these files
+  if (SSL_CTX_use_certificate_file(_context.get(), certificateFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+    fail_to_load("certificate", certificateFile);
+  }
   // Loading the key also checks it against the certificate already loaded.
-  if (SSL_CTX_use_certificate_file(_context.get(), certificateFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
-      SSL_CTX_use_PrivateKey_file(_context.get(), privateKeyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
-    ERR_clear_error();
-    throw YRException_SSL("problem with SSL key pair", __LINE__, kSourceTag);
+  if (SSL_CTX_use_PrivateKey_file(_context.get(), privateKeyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+    fail_to_load("private key", privateKeyFile);
   }
 }
 

@@ -28,7 +28,8 @@ constexpr int32_t kHandshakeSeconds = 10;
 class YRTLSServerContext {
  public:
   /// Throws YRException_SSL "(SSL) problem with SSL key pair" when either
-  /// file is missing, unreadable, not PEM, or the two do not belong together.
+  /// file is missing, unreadable, not PEM, or the two do not belong together;
+  /// first it tells standard error which file and why.
   YRTLSServerContext(const std::string& certificateFile, const std::string& privateKeyFile);
 
   SSL_CTX* Get() const { return _context.get(); }

@@ -37,6 +37,41 @@ int32_t keep_alive_seconds(const std::string& value) {
   return static_cast<int32_t>(std::max<int64_t>(yrhttp::kMinKeepAliveSeconds, seconds));
 }
 
+// The fields that say where a request's body ends, as the header lines name them.
+struct FramingFields {
+  static bool Frames(const std::string& name) {
+    return name == "content-length" || name == "transfer-encoding";
+  }
+  void Note(const std::string& name, const std::string& value) {
+    if (name == "transfer-encoding") transferCoding = true;
+    if (name != "content-length") return;
+    const std::string length = trim(value, " \t\r\n");
+    lengthsDiffer = lengthsDiffer || (lengthSeen && length != firstLength);
+    if (!lengthSeen) firstLength = length;
+    lengthSeen = true;
+  }
+
+  bool transferCoding = false;
+  bool lengthSeen = false;
+  bool lengthsDiffer = false;
+  /// A line that may hide a framing field from us but not from a peer.
+  bool unreadable = false;
+  std::string firstLength;
+};
+
+// A field line that others may read otherwise than we do: folded onto the
+// line before, a name that is empty or has a blank before its colon, or a
+// lone line end or zero byte inside.
+bool is_unreadable_field_line(const std::string& line, size_t colon, const std::string& separator) {
+  if (line.empty()) return false;
+  if (line[0] == ' ' || line[0] == '\t') return true;
+  if (colon != std::string::npos && (colon == 0 || line.find_first_of(" \t") < colon)) return true;
+  size_t inside = line.find_first_of(std::string("\r\n\0", 3));
+  // Lines cut at a lone "\n" keep the "\r" of a whole line end.
+  if (separator == "\n" && inside + 1 == line.size() && line.back() == '\r') inside = std::string::npos;
+  return inside != std::string::npos;
+}
+
 }  // namespace
 
 YRStandardWorkerObject::YRStandardWorkerObject(YRStandardIOBuffer* connection)
@@ -201,21 +236,28 @@ YRStandardWorkerObjectHTTP::State YRStandardWorkerObjectHTTP::_parse_header(
   _request.headerFields["#hasanchor"] = "0";
 
   const YRStringList lines = split_string(rawHeader, separator);
-  const size_t lineCount = std::min<size_t>(lines.size(), yrhttp::kMaxHeaderLines);
-  for (size_t i = 0; i < lineCount; ++i) {
+  FramingFields framing;
+  for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (i == 0) {
       _request.headerFields["#first_line"] = line;
       continue;
     }
     const size_t colon = line.find(':');
+    framing.unreadable = framing.unreadable || is_unreadable_field_line(line, colon, separator);
     if (colon == std::string::npos) {
       _request.malformed = true;  // also the blank line that ends every header
       continue;
     }
+    const std::string name = to_lower(line.substr(0, colon));
     // The value keeps the first character of the line end, as the records expect.
-    _request.headerFields[to_lower(line.substr(0, colon))] =
-        trim_left(line.substr(colon + 1), " ") + separator[0];
+    const std::string value = trim_left(line.substr(colon + 1), " ") + separator[0];
+    if (i < yrhttp::kMaxHeaderLines) {
+      _request.headerFields[name] = value;
+      framing.Note(name, value);
+    } else if (FramingFields::Frames(name)) {
+      framing.unreadable = true;  // ignored, it would leave the body to be read as a request
+    }
   }
 
   _parse_request_line(_request.headerFields["#first_line"]);
@@ -226,8 +268,11 @@ YRStandardWorkerObjectHTTP::State YRStandardWorkerObjectHTTP::_parse_header(
   if (_request.method != "GET" && _request.method != "POST" && _request.method != "FRIMO") {
     return _refuse(501, kRefused);
   }
-  // Read as 0, the body would be taken for the next request.
-  if (!lengthReadable) return _refuse(400, kRefused);
+  // No chunked body is read here; left unread, it would be taken for requests.
+  if (framing.transferCoding) return _refuse(501, kRefused);
+  // Read as 0, or as another length than a peer in front of us reads, the
+  // body would be taken for the next request.
+  if (framing.unreadable || framing.lengthsDiffer || !lengthReadable) return _refuse(400, kRefused);
   if (_request.contentLength > yrhttp::kMaxBodyBytes) return _refuse(413, kRefused);
   _bodyLeft = _request.contentLength;
   if (_request.contentLength < 1) return State::Complete;

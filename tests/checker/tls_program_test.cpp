@@ -63,6 +63,41 @@ TEST(TlsProgram, AnswersOn8001WithTheCertificateOfTheSettingsFile) {
   EXPECT_EQ(program.Wait(30s), 0) << program.Errors();
 }
 
+// Guards: a certificate or key that could not be read left the program
+// without its HTTPS listener and said nothing about it.
+TEST(TlsProgram, CertificateOrKeyThatCannotBeReadIsNamedOnStandardErrorAndHttpServes) {
+  const TLSCertificate& pair = TLSCertificate::Shared();
+  const TLSCertificate other;
+  ScratchDirectory directory;
+  const std::string missing = directory.Path() + "/missing.pem";
+  const struct {
+    std::string certificate, key, line;
+  } cases[] = {
+      {missing, pair.privateKey,
+       "HTTPS listener not started: certificate \"" + missing + "\": No such file or directory\n"},
+      {pair.certificate, other.privateKey,
+       "HTTPS listener not started: private key \"" + other.privateKey + "\": key values mismatch\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    write_file(directory.Path() + "/kolvey.xml",
+               "<?xml version=\"1.0\"?>\n<kolvey>\n  <kolveyserverssl cacert=\"" + c.certificate +
+                   "\" privkey=\"" + c.key + "\"/>\n</kolvey>\n");
+    FakeProgramDirectory noBrowsers;
+    RunningProgram program({console_program()}, directory.Path());
+    const std::string start = "please, open document at http://127.0.0.1:";
+    ASSERT_TRUE(program.WaitForOutput(start, 20s)) << program.Output() << program.Errors();
+    const size_t port = program.Output().find(start) + start.size();
+    RawHttpConnection http(static_cast<uint16_t>(std::stoi(program.Output().substr(port))));
+    EXPECT_EQ(http.Get("/").status, 201);
+    program.Send("quit\n");
+    EXPECT_EQ(program.Wait(30s), 0) << program.Errors();
+    const size_t line = program.Errors().find(c.line);
+    EXPECT_NE(line, std::string::npos) << program.Errors();
+    EXPECT_EQ(line, program.Errors().rfind("HTTPS listener not started")) << program.Errors();
+  }
+}
+
 }  // namespace
 
 #endif  // YR_WITH_TLS

@@ -54,6 +54,7 @@ std::string read_in_small_pieces(uint16_t port, const std::string& request, size
 TEST(ServerLarge, ClientThatNeverReadsAnAnswerLosesItsWorkerAfterTheSendTimeOut) {
   const std::string answer = answer_bytes(kLargeAnswerBytes);
   TestServer server(answering_context_factory(answer));
+  server.Application().readerStallMs = 10000;  // not the minute a browser gets
   const std::string frimoid = frimoid_in(RawHttpConnection(server.Port()).Get("/").body);
   ASSERT_FALSE(frimoid.empty());
   RawHttpConnection idle(server.Port());
@@ -94,7 +95,7 @@ TEST(ServerLarge, ClientThatSendsATooLargeBodyFirstStillGetsTheRefusal) {
                   "Content-Length: " +
                   std::to_string(body.size()) + "\r\n\r\n" + body);
   RawResponse refusal = connection.Receive();
-  EXPECT_EQ(refusal.statusLine, "HTTP/1.1 413 not found");
+  EXPECT_EQ(refusal.statusLine, "HTTP/1.1 413 Content Too Large");
   EXPECT_NE(refusal.body.find("Error 404 - not found"), std::string::npos) << refusal.body;
   EXPECT_EQ(refusal.headers["connection"], "close");
   EXPECT_TRUE(connection.SeesClose(5000));

@@ -41,6 +41,7 @@ TEST(ServerPeers, HalfClosedClientGetsEveryAnswerInFull) {
 // worker for a day.
 TEST(ServerPeers, ClientThatNeverReadsLosesItsWorkerAfterTheSendTimeOut) {
   TestServer server;
+  server.Application().readerStallMs = 10000;  // not the minute a browser gets
   server.AddFile("huge.bin", file_of(32 << 20));
   server.AddFile("a.txt", "A");
   RawHttpConnection idle(server.Port());

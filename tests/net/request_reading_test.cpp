@@ -157,26 +157,26 @@ TEST(RequestReading, BadRequestsAreAnsweredAndClosed) {
     std::string statusLine;
   };
   const Case cases[] = {
-      {"unknown method", "PUT /x HTTP/1.1\r\n\r\n", "HTTP/1.1 501 not found\r\n"},
-      {"target without protocol", "GET /x\r\n\r\n", "HTTP/1.1 400 not found\r\n"},
-      {"no request line", "\r\n\r\n", "HTTP/1.1 400 not found\r\n"},
+      {"unknown method", "PUT /x HTTP/1.1\r\n\r\n", "HTTP/1.1 501 Not Implemented\r\n"},
+      {"target without protocol", "GET /x\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+      {"no request line", "\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
       {"8001 bytes without header end", "GET /" + std::string(8001, 'a'),
-       "HTTP/1.1 431 not found\r\n"},
+       "HTTP/1.1 431 Request Header Fields Too Large\r\n"},
       {"body over the limit", "POST /x HTTP/1.1\r\nContent-Length: 2147483647\r\n\r\n",
-       "HTTP/1.1 413 not found\r\n"},
+       "HTTP/1.1 413 Content Too Large\r\n"},
       {"content length beyond 64 bits",
        "POST /x HTTP/1.1\r\nContent-Length: 999999999999999999999999\r\n\r\n",
-       "HTTP/1.1 413 not found\r\n"},
+       "HTTP/1.1 413 Content Too Large\r\n"},
       {"negative content length", "POST /x HTTP/1.1\r\nContent-Length: -5\r\n\r\nGET /",
-       "HTTP/1.1 400 not found\r\n"},
+       "HTTP/1.1 400 Bad Request\r\n"},
       {"content length of letters", "POST /x HTTP/1.1\r\nContent-Length: abc\r\n\r\n",
-       "HTTP/1.1 400 not found\r\n"},
+       "HTTP/1.1 400 Bad Request\r\n"},
       {"content length with a tail", "POST /x HTTP/1.1\r\nContent-Length: 5x\r\n\r\nabcde",
-       "HTTP/1.1 400 not found\r\n"},
+       "HTTP/1.1 400 Bad Request\r\n"},
       {"empty content length", "POST /x HTTP/1.1\r\nContent-Length:\r\n\r\n",
-       "HTTP/1.1 400 not found\r\n"},
+       "HTTP/1.1 400 Bad Request\r\n"},
       {"more than 10,000 form fields", form_post(std::string(40004, '&') + repeated("a=1&", 10001)),
-       "HTTP/1.1 413 not found\r\n"},
+       "HTTP/1.1 413 Content Too Large\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
