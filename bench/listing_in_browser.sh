@@ -52,18 +52,9 @@ for mebibytes in "${sizes[@]}"; do
   pages+=("$work/page$mebibytes.html")
 done
 
-# The checker opens no browser here; it prints the address of its start page.
-mkdir -p "$work/no_browser" "$work/checker"
-mkfifo "$work/checker_in"
-(cd "$work/checker" && PATH="$work/no_browser" exec "$repo/$build/checker/kolvey") \
-  <"$work/checker_in" >"$work/checker_out" 2>&1 &
-checker_pid=$!
-exec 3>"$work/checker_in"
-for _ in $(seq 100); do
-  grep -q "please, open document at" "$work/checker_out" && break
-  sleep 0.1
-done
-checker=$(grep -o "http://127.0.0.1:[0-9]*" "$work/checker_out" | head -1)
+. bench/checker_program.sh
+start_checker_program "$work" browser
+checker="http://127.0.0.1:$checker_port"
 
 node bench/listing_in_browser.mjs "$repo/$e2e" "$checker" "$work" "${pages[@]}"
 
