@@ -78,20 +78,10 @@ free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
 }
 
-# The checker opens no browser here; it prints the address of its start page.
 # Its page context is made by the start page's forward.
-mkdir -p "$work/no_browser" "$work/checker"
+. bench/checker_program.sh
 start_checker() {
-  mkfifo "$work/checker_in.$1"
-  (cd "$work/checker" && PATH="$work/no_browser" exec "$repo/$build/checker/kolvey") \
-    <"$work/checker_in.$1" >"$work/checker_out.$1" 2>&1 &
-  checker_pid=$!
-  exec 3>"$work/checker_in.$1"
-  for _ in $(seq 100); do
-    grep -q "please, open document at" "$work/checker_out.$1" && break
-    sleep 0.1
-  done
-  checker_port=$(grep -o "http://127.0.0.1:[0-9]*" "$work/checker_out.$1" | head -1 | cut -d: -f3)
+  start_checker_program "$work" "$1"
   frimoid=$(curl -s "http://127.0.0.1:$checker_port/" | grep -o "frimoid0x[0-9a-f]*wumrb" | head -1)
   curl -s -o /dev/null -d "frimoid=$frimoid" "http://127.0.0.1:$checker_port/kolvey"
 }

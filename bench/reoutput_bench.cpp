@@ -122,7 +122,7 @@ double check_seconds(const std::string& text, const std::string& key,
       parser.ReOutput(text, writer);
       lap(phases.reoutput);
       std::string codeHtml;
-      writer.WriteLines(codeHtml);
+      writer.WriteLineBlocks(codeHtml);
       lap(phases.lines);
     }
     lap(phases.deletion);

@@ -57,7 +57,7 @@ void parse_and_show(YRXMLComplexElement& body, YRXMLComplexElement& block,
   }
   // Straight into the page's text: the coloured document is its largest part.
   std::string codeHtml;
-  writer.WriteLines(codeHtml);
+  writer.WriteLineBlocks(codeHtml);
   block.AddChild(new YRHTML_text2(escape_angles(input.exchangeLog)));
   block.AddChild(new YRHTML_text2("<hr/>"));
   block.AddChild(new YRHTML_text2(std::move(codeHtml)));

@@ -33,6 +33,14 @@ constexpr std::string_view kAnchoredMiddle = "\">";
 constexpr std::string_view kAnchoredClose = "</a>&nbsp;|&nbsp;";
 constexpr std::string_view kPlainOpen = "<span class=\"frimolinenbr\" >";
 constexpr std::string_view kPlainClose = "&nbsp;|&nbsp;</span>";
+// A block of lines, laid out by a browser only when it comes into view. Until
+// then it is as high as its lines and as wide as its container; once laid out
+// it is as wide as its longest line, since its content is clipped to it.
+constexpr size_t kLinesPerBlock = 200;
+constexpr std::string_view kBlockOpen =
+    "<span style=\"display:block;content-visibility:auto;contain-intrinsic-block-size:auto ";
+constexpr std::string_view kBlockOpenEnd = "lh;width:max-content;min-width:100%;\">";
+constexpr std::string_view kBlockClose = "</span>";
 // Room enough for any int and its sign.
 constexpr size_t kMaxNumberBytes = 16;
 // The longest prefix: an anchored one, which holds the number twice.
@@ -280,28 +288,39 @@ bool YRDTDReOutput::Anchored(const ReOutputLine& line, std::string& lookupKey) c
 }
 
 template <typename Write>
-void YRDTDReOutput::WriteEachLine(Write write) const {
+void YRDTDReOutput::WriteEachLine(size_t first, size_t end, Write write) const {
   std::string lookupKey;
-  for (const ReOutputLine& line : lines) {
+  for (size_t at = first; at < end; ++at) {
+    const ReOutputLine& line = lines[at];
     write(LinePrefix(line, Anchored(line, lookupKey)).Text());
     write(line.html);
   }
 }
 
 void YRDTDReOutput::WriteLines() {
-  WriteEachLine([this](std::string_view piece) {
+  WriteEachLine(0, lines.size(), [this](std::string_view piece) {
     codeOut->write(piece.data(), static_cast<std::streamsize>(piece.size()));
   });
 }
 
-void YRDTDReOutput::WriteLines(std::string& out) {
+void YRDTDReOutput::WriteLineBlocks(std::string& out) {
   // Room is asked for once: a buffer that doubled its way up would touch
   // twice the memory. Prefixes are counted at their longest, so that each is
   // built only when written; the bound leaves a few bytes per line unused.
-  size_t size = out.size();
+  constexpr size_t kMaxBlockMarkupBytes =
+      kBlockOpen.size() + kMaxNumberBytes + kBlockOpenEnd.size() + kBlockClose.size();
+  size_t size = out.size() + (lines.size() / kLinesPerBlock + 1) * kMaxBlockMarkupBytes;
   for (const ReOutputLine& line : lines) size += kMaxPrefixBytes + line.html.size();
   out.reserve(size);
-  WriteEachLine([&out](std::string_view piece) { out.append(piece); });
+  const auto append = [&out](std::string_view piece) { out.append(piece); };
+  for (size_t first = 0; first < lines.size(); first += kLinesPerBlock) {
+    const size_t end = std::min(lines.size(), first + kLinesPerBlock);
+    out.append(kBlockOpen);
+    out.append(std::to_string(end - first));
+    out.append(kBlockOpenEnd);
+    WriteEachLine(first, end, append);
+    out.append(kBlockClose);
+  }
 }
 
 void YRDTDReOutput::WriteErrorItem(const std::string& text) {

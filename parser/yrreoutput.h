@@ -59,8 +59,11 @@ class YRDTDReOutput {
   void EndLine();
   /// Writes every finished record, with its numbered prefix, to codeOut.
   void WriteLines();
-  /// The same lines appended to `out`, which grows once to their size.
-  void WriteLines(std::string& out);
+  /// The same lines appended to `out`, which grows once to their size, in
+  /// blocks of whole lines that a browser lays out only when they come into
+  /// view: one block of a large document's hundreds of thousands of spans
+  /// would be laid out again and again while it loads.
+  void WriteLineBlocks(std::string& out);
   /// Writes the warning as a list item and notes the lines it links to.
   void WriteErrorItem(const std::string& text);
 
@@ -98,9 +101,10 @@ class YRDTDReOutput {
   YREscapedLine EscapeLongLine(YREscapedLine line, std::string_view bytes);
   /// The title as an attribute value; empty for no title.
   std::string_view EscapedTitle(std::string_view title);
-  /// Calls `write` with each line's prefix and then its spans, in order.
+  /// Calls `write` with the prefix and then the spans of each line from
+  /// `first` up to `end`, in order.
   template <typename Write>
-  void WriteEachLine(Write write) const;
+  void WriteEachLine(size_t first, size_t end, Write write) const;
   /// Whether the line's prefix is an anchor: an error line, or one a warning links to.
   bool Anchored(const ReOutputLine& line, std::string& lookupKey) const;
 

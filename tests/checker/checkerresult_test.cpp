@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "checker/yrcheckerresult.h"
@@ -55,6 +56,43 @@ TEST(CheckerResult, AddressesKeysAndMessagesAreShownAsText) {
   EXPECT_EQ(list.find("<script"), std::string::npos);
   EXPECT_NE(list.find("<a href=\"#aroundline3\">" + escaped + " 3</a>:  " + escaped),
             std::string::npos);
+}
+
+TEST(CheckerResult, ALongListIsCutIntoListsOfWholeItemsInOrder) {
+  // 250 problems and 200 warnings, one of which quotes an item end tag.
+  std::map<std::string, std::string> problems;
+  for (int line = 1000; line < 1250; ++line) problems["around line " + std::to_string(line)] = "p";
+  std::string warnings;
+  for (int n = 0; n < 200; ++n) {
+    warnings += "<li>w" + std::to_string(n) + (n == 7 ? "</li>x" : "") + "\n</li>";
+  }
+  std::string items;
+  for (const auto& [key, message] : problems) items += problem_item(key, message);
+  items += warnings;
+  const auto cut_after = [&items](int count) {
+    size_t end = 0;
+    for (int item = 0; item < count; ++item) {
+      end = items.find("</li>", end) + 5;
+      if (items.compare(end, 1, "x") == 0) end = items.find("</li>", end) + 5;
+      if (items.compare(end, 1, "\n") == 0) ++end;
+    }
+    return end;
+  };
+  const size_t first = cut_after(200);
+  const size_t second = cut_after(400);
+  const auto run = [](const std::string& style, const std::string& runItems) {
+    return "<ul style=\"content-visibility:auto;contain-intrinsic-block-size:auto " + style +
+           "\">\n" + runItems + "</ul>\n";
+  };
+  EXPECT_EQ(problems_found_text("a", problems, warnings),
+            "&iexcl; document has comments or errors !, (a) " +
+                run("200lh;margin-bottom:0;", items.substr(0, first)) +
+                run("200lh;margin-top:0;margin-bottom:0;", items.substr(first, second - first)) +
+                run("50lh;margin-top:0;", items.substr(second)));
+  // Up to one run's worth of items stays one plain list.
+  problems.clear();
+  EXPECT_EQ(problems_found_text("a", problems, warnings),
+            "&iexcl; document has comments or errors !, (a) <ul>\n" + warnings + "</ul>\n");
 }
 
 }  // namespace

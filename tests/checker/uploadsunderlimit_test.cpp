@@ -82,7 +82,7 @@ TEST(UploadsUnderALimit, EightLargestUploadsAtOnceAreAllAnsweredWhole) {
         const std::string& body = answer.body;
         const bool page =
             body.size() > end.size() && body.compare(body.size() - end.size(), end.size(), end) == 0;
-        const bool shown = has(body, "document has comments or errors !, (big.css) <ul>") ||
+        const bool shown = has(body, "document has comments or errors !, (big.css) <ul") ||
                            has(body, "<hr/>not enough memory to") ||
                            has(body, "an unknown exception was caught.");
         answers[i] = answer.status >= 300 || (page && shown) ? "answered" : answer.statusLine + " cut";

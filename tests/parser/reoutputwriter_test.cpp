@@ -12,6 +12,12 @@
 
 namespace {
 
+/// Lines as WriteLineBlocks puts `count` of them in one block.
+std::string line_block(size_t count, const std::string& lines) {
+  return "<span style=\"display:block;content-visibility:auto;contain-intrinsic-block-size:auto " +
+         std::to_string(count) + "lh;width:max-content;min-width:100%;\">" + lines + "</span>";
+}
+
 struct Writer {
   explicit Writer(int lineNumber = 0) : writer(&code, &list, lineNumber) {}
   void Span(const std::string& cls, const std::string& text, const std::string& title = "") {
@@ -21,10 +27,12 @@ struct Writer {
   std::string Finish() {
     writer.EndLine();
     writer.WriteLines();
-    // The form that writes into a text appends the same bytes.
+    // The form for a browser appends the same bytes in blocks of lines.
     std::string asText = "before";
-    writer.WriteLines(asText);
-    EXPECT_EQ(asText, "before" + code.str());
+    writer.WriteLineBlocks(asText);
+    if (writer.lines.size() <= 200) {
+      EXPECT_EQ(asText, "before" + line_block(writer.lines.size(), code.str()));
+    }
     return code.str();
   }
   std::ostringstream code;
@@ -182,6 +190,29 @@ TEST(ReOutputWriter, LinesThatWarningsLinkToGetAnchors) {
   EXPECT_NE(code.find(anchored_prefix("012") + span("frimoT", "t")), std::string::npos);
   EXPECT_NE(code.find(plain_prefix("011")), std::string::npos);
   EXPECT_EQ(code.find("aroundline1\""), std::string::npos);
+}
+
+TEST(ReOutputWriter, LineBlocksHoldWholeLinesInOrder) {
+  // Spans of three lines each: a block ends after a line, never inside a span.
+  Writer out;
+  for (int span = 0; span < 150; ++span) out.Span(span % 2 ? "frimoT" : "frimoS", "x\ny\nz\n");
+  const std::string code = out.Finish();
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < code.size();) {
+    const size_t end = code.find('\n', start) + 1;
+    lines.push_back(code.substr(start, end - start));
+    start = end;
+  }
+  ASSERT_EQ(lines.size(), 450u);
+  const auto joined = [&lines](size_t first, size_t end) {
+    std::string text;
+    for (size_t line = first; line < end; ++line) text += lines[line];
+    return text;
+  };
+  std::string blocks;
+  out.writer.WriteLineBlocks(blocks);
+  EXPECT_EQ(blocks, line_block(200, joined(0, 200)) + line_block(200, joined(200, 400)) +
+                        line_block(50, joined(400, 450)));
 }
 
 }  // namespace
