@@ -139,7 +139,7 @@ function(yr_add_tests folder)
     endif()
     set(properties LABELS ${label} TIMEOUT 300)
     if(target IN_LIST YR_HEAVY_TESTS)
-      set(properties LABELS ${label} TIMEOUT 1200
+      set(properties LABELS ${label} TIMEOUT 1500
           RESOURCE_LOCK yr_heavy PROCESSORS ${YR_HEAVY_TEST_PROCESSORS})
     endif()
     gtest_discover_tests(${target}

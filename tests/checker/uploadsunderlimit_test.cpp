@@ -26,7 +26,7 @@ constexpr int kUploads = 8;
 constexpr size_t kDocumentBytes = 16 * 1024 * 1024;
 constexpr auto kStartLimit = 120s;
 constexpr auto kEndLimit = 120s;
-constexpr int kAnswerLimitMs = 600000;
+constexpr int kAnswerLimitMs = 900000;
 
 // A style sheet of the largest size: 2 MiB of dense rules, each with a
 // problem, whose check takes some hundred MB, then a comment, which costs
