@@ -81,6 +81,22 @@ set(YR_TEST_BORROWS_checker
     net/support/fakehttpserver.cpp net/support/tlscertificate.cpp
     parser/support/site_page.cpp)
 
+# Test programs that need many cores or GBs at once (large uploads and
+# answers, memory checks, browsers, load). ctest runs none of them beside
+# another (RESOURCE_LOCK) and counts each as YR_HEAVY_TEST_PROCESSORS of its
+# -j slots, so that `ctest -j` on a small machine does not starve them; their
+# time-outs allow for minutes of waiting on a busy machine. A new heavy
+# program joins this list by its name, <folder>_<file name>.
+set(YR_HEAVY_TESTS
+    checker_browser_test checker_checkercommand_test checker_checkerfetch_test
+    checker_checkermemory_test checker_checkmemory_test checker_console_program_test
+    checker_uploadsunderlimit_test
+    framework_contextlimit_test framework_server_large_test framework_server_load_test
+    framework_server_mixed_threads_test framework_server_peers_threads_test
+    framework_widgets_in_browser_test
+    parser_parsememory_test parser_parsestop_threads_test parser_treememory_threads_test)
+set(YR_HEAVY_TEST_PROCESSORS 4)
+
 # Every tests/<folder>/*_test.cpp becomes its own test program, so a broken
 # test file never hides the others. Files ending in _threads_test.cpp exercise
 # threaded code and also run in the ThreadSanitizer build (ctest -L threads).
@@ -122,9 +138,14 @@ function(yr_add_tests folder)
     if(name MATCHES "_threads_test$")
       set(label ${folder}-threads)
     endif()
+    set(properties LABELS ${label} TIMEOUT 300)
+    if(target IN_LIST YR_HEAVY_TESTS)
+      set(properties LABELS ${label} TIMEOUT 1500
+          RESOURCE_LOCK yr_heavy PROCESSORS ${YR_HEAVY_TEST_PROCESSORS})
+    endif()
     gtest_discover_tests(${target}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${label} TIMEOUT 300
+      PROPERTIES ${properties}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

@@ -140,7 +140,7 @@ TEST(CheckerInBrowser, AUserChecksDocumentsByAddressAndByUpload) {
     program = std::make_unique<RunningProgram>(std::vector<std::string>{console_program()},
                                                work.Path());
     ASSERT_TRUE(wait_until([&] { return !opened_address(browsers).empty(); },
-                           std::chrono::seconds(30)))
+                           std::chrono::seconds(120)))
         << program->Output() << program->Errors();
     checker = opened_address(browsers);
   }
@@ -169,7 +169,7 @@ TEST(CheckerInBrowser, AUserChecksDocumentsByAddressAndByUpload) {
   EXPECT_TRUE(std::filesystem::exists(kScreenshot));
 
   program->Send("quit\n");
-  EXPECT_EQ(program->Wait(std::chrono::seconds(30)), 0) << program->Output() << program->Errors();
+  EXPECT_EQ(program->Wait(std::chrono::seconds(120)), 0) << program->Output() << program->Errors();
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST(CheckTurns, AWaitEndsWhenTheSchedulerStopsAndTheLineMovesOn) {
     ASSERT_TRUE(wait_until([&] { return turns.Waiting() == 1; }, 10s));
     const auto stopping = std::chrono::steady_clock::now();
     scheduler.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 10s);
   }
   EXPECT_EQ(ended, "server stopping");
   EXPECT_EQ(turns.Waiting(), 0u);

@@ -51,7 +51,7 @@ TEST(TlsProgram, AnswersOn8001WithTheCertificateOfTheSettingsFile) {
   FakeProgramDirectory noBrowsers;
   RunningProgram program({console_program()}, directory.Path());
   const std::string url = "https://127.0.0.1:8001";
-  ASSERT_TRUE(program.WaitForOutput("please, open document at " + url + "\n", 20s))
+  ASSERT_TRUE(program.WaitForOutput("please, open document at " + url + "\n", 120s))
       << program.Output() << program.Errors();
 
   const std::string answer = run_command(tools + " -sk -v --max-time 10 " + url + "/ 2>&1");
@@ -60,7 +60,7 @@ TEST(TlsProgram, AnswersOn8001WithTheCertificateOfTheSettingsFile) {
   EXPECT_NE(answer.find("<form action=\"kolvey\" method=\"POST\">"), std::string::npos) << answer;
 
   program.Send("quit\n");
-  EXPECT_EQ(program.Wait(30s), 0) << program.Errors();
+  EXPECT_EQ(program.Wait(120s), 0) << program.Errors();
 }
 
 // Guards: a certificate or key that could not be read left the program

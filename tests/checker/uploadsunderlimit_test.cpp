@@ -25,9 +25,9 @@ using namespace std::chrono_literals;
 
 constexpr int kUploads = 8;
 constexpr size_t kDocumentBytes = 16 * 1024 * 1024;
-constexpr auto kStartLimit = 20s;
-constexpr auto kEndLimit = 30s;
-constexpr int kAnswerLimitMs = 240000;
+constexpr auto kStartLimit = 120s;
+constexpr auto kEndLimit = 120s;
+constexpr int kAnswerLimitMs = 900000;
 
 // A style sheet of the largest size: 2 MiB of dense rules, each with a
 // problem, whose check takes some hundred MB, then a comment, which costs

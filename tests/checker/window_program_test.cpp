@@ -132,7 +132,7 @@ TEST(WindowProgram, ShowsItsWindowAndEndsOnTheKeyQ) {
   XSetErrorHandler(ignore_x_error);
   Window window = 0;
   ASSERT_TRUE(wait_until(
-      [&] { return (window = find_window(display)) != 0 && viewable(display, window); }, 20000ms))
+      [&] { return (window = find_window(display)) != 0 && viewable(display, window); }, 120s))
       << program.Output() << program.Errors();
 
   XWindowAttributes attributes;
@@ -155,7 +155,7 @@ TEST(WindowProgram, ShowsItsWindowAndEndsOnTheKeyQ) {
 
   const std::vector<unsigned long> expected = expected_pixels(display, window);
   std::vector<unsigned long> shown;
-  EXPECT_TRUE(wait_until([&] { return (shown = pixels_of(display, window)) == expected; }, 10000ms))
+  EXPECT_TRUE(wait_until([&] { return (shown = pixels_of(display, window)) == expected; }, 60s))
       << "the window does not show the title and the prompt; see xkolvey_window.ppm";
   keep_screenshot(shown, display);
 
@@ -164,7 +164,7 @@ TEST(WindowProgram, ShowsItsWindowAndEndsOnTheKeyQ) {
   std::this_thread::sleep_for(300ms);  // time to handle both, were they to end the run
   EXPECT_TRUE(program.Running());
   send_key(display, window, XK_q, 0);
-  EXPECT_EQ(program.Wait(30s), 0) << program.Errors();
+  EXPECT_EQ(program.Wait(120s), 0) << program.Errors();
   XCloseDisplay(display);
   EXPECT_EQ(program.Output().rfind(start_lines(), 0), 0u) << program.Output();
 }
@@ -172,7 +172,7 @@ TEST(WindowProgram, ShowsItsWindowAndEndsOnTheKeyQ) {
 TEST(WindowProgram, WithoutADisplaySaysSoAndFails) {
   ScratchDirectory directory;
   RunningProgram program({window_program()}, directory.Path(), {{"DISPLAY", ""}});
-  const std::optional<int> status = program.Wait(30s);
+  const std::optional<int> status = program.Wait(120s);
   ASSERT_TRUE(status.has_value());
   EXPECT_NE(*status, 0);
   EXPECT_EQ(program.Errors(), "can't open the X display \"\"\n");

@@ -71,6 +71,7 @@ TEST(LogChannels, StreamErrorsNeverReachTheWriter) {
 TEST(LogChannels, GlobalChannelsAreReadyAndRebindable) {
   // Outlives the global channels, which stay bound to it.
   static std::ostringstream seven;
+  seven.str("");  // what a repeated run wrote before
   yrlog.SetChannel(7, &seven);
   yrlog.Channel(7) << "header" << std::endl;
   EXPECT_EQ(seven.str(), "header\n");

@@ -106,7 +106,7 @@ TEST(Scheduler, JobWaitsWhenTheSystemRefusesAThread) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (runs != 1) _exit(4);
         setrlimit(RLIMIT_AS, &original);
-        if (!WaitUntil([&] { return runs == 2; }, std::chrono::seconds(5))) _exit(5);
+        if (!WaitUntil([&] { return runs == 2; }, std::chrono::seconds(120))) _exit(5);
         holdFirst = false;
         scheduler.Stop();
         _exit(0);

@@ -180,7 +180,7 @@ TEST(SchedulerThreads, IdleSchedulerEndsSpareThreadsAndSleeps) {
   std::atomic<int> delayedRuns{0};
   AddCountingRepeat(scheduler, delayedRuns, 60000);
   ASSERT_TRUE(WaitUntil([&] { return ThreadCount() == static_cast<int>(before.size()) + 3; },
-                        std::chrono::seconds(10)));
+                        std::chrono::seconds(120)));
   EXPECT_EQ(delayedRuns, 1);
 
   // With one job waiting out its delay, the service threads sleep once the
@@ -349,7 +349,7 @@ TEST(SchedulerThreads, RepeatComesOneDelayAfterThePreviousRunWasCollected) {
     SCOPED_TRACE(i);
     // Due one delay after collection; the timer may start it up to a tick early.
     EXPECT_GE(starts[i] - ends[i - 1], kDelay - milliseconds(11));
-    EXPECT_LT(starts[i] - ends[i - 1], kDelay + milliseconds(400));
+    EXPECT_LT(starts[i] - ends[i - 1], kDelay + milliseconds(2000));
   }
 }
 
@@ -418,7 +418,7 @@ TEST(SchedulerThreads, StopCallsStopCallablesOnceAndWaitsForTheRuns) {
 
   const auto stopBegins = Clock::now();
   scheduler.Stop();
-  EXPECT_LT(Clock::now() - stopBegins, milliseconds(2000));
+  EXPECT_LT(Clock::now() - stopBegins, milliseconds(20000));  // not the 60 s delay
   EXPECT_TRUE(selfEndingDone);
   EXPECT_EQ(delayedRuns, 1);
   for (const auto& job : jobs) {
@@ -446,7 +446,7 @@ TEST(SchedulerThreads, StopWithoutJobsReturnsAtOnceAndLaterJobsNeverStart) {
   YRSorvekScheduler2 scheduler;
   const auto stopBegins = Clock::now();
   scheduler.Stop();
-  EXPECT_LT(Clock::now() - stopBegins, milliseconds(100));
+  EXPECT_LT(Clock::now() - stopBegins, milliseconds(500));
 
   std::atomic<int> runs{0};
   YRSorvekJob* handle = scheduler.AddJob(

@@ -102,11 +102,11 @@ TEST(KontextQueue, ThrowingHandlerAnswers500AndTheNextRequestIsServed) {
   kontext.HTMLGetIN(boom.in, boom.out);
   kontext.HTMLGetIN(odd.in, odd.out);
   kontext.HTMLGetIN(fine.in, fine.out);
-  ASSERT_TRUE(boom.Answered(1000ms));
+  ASSERT_TRUE(boom.Answered());
   EXPECT_EQ(boom.out.status, 500);
-  ASSERT_TRUE(odd.Answered(1000ms));
+  ASSERT_TRUE(odd.Answered());
   EXPECT_EQ(odd.out.status, 500);
-  ASSERT_TRUE(fine.Answered(1000ms));
+  ASSERT_TRUE(fine.Answered());
   EXPECT_EQ(fine.out.status, 264);
   EXPECT_EQ(fine.out.Body(), "fine");
 }

@@ -57,7 +57,7 @@ class ModalServer : public ::testing::Test {
   }
   bool Dropped(const std::string& frimoid) {
     return wait_until([&] { return server.Application().Registry().Find(frimoid) == nullptr; },
-                      std::chrono::seconds(5));
+                      std::chrono::seconds(60));
   }
 
   TestServer server{[](YRHTMLStartKontextN*, YRFrimoApplication* application) {

@@ -60,9 +60,9 @@ TEST(ServerLarge, ClientThatNeverReadsAnAnswerLosesItsWorkerAfterTheSendTimeOut)
   RawHttpConnection idle(server.Port());
   idle.Send("GET /answer?frimoid=" + frimoid + " HTTP/1.1\r\nHost: x\r\n\r\n");
   EXPECT_TRUE(wait_until([&] { return server.Application().LiveWorkerCount() == 1; },
-                         std::chrono::seconds(5)));
+                         std::chrono::seconds(120)));
   EXPECT_TRUE(wait_until([&] { return server.Application().LiveWorkerCount() == 0; },
-                         std::chrono::seconds(30)));
+                         std::chrono::seconds(180)));
   EXPECT_EQ(RawHttpConnection(server.Port()).Get("/answer?frimoid=" + frimoid).body.size(),
             answer.size());
 }
@@ -77,7 +77,7 @@ TEST(ServerLarge, SlowReaderGetsALargeAnswerWholeInLinearTime) {
   ASSERT_FALSE(frimoid.empty());
   const std::string received = read_in_small_pieces(
       server.Port(), "GET /answer?frimoid=" + frimoid + " HTTP/1.1\r\nHost: x\r\n\r\n", 4096,
-      std::chrono::seconds(60));
+      std::chrono::seconds(300));
   const size_t end = received.find("\r\n\r\n");
   ASSERT_NE(end, std::string::npos);
   EXPECT_EQ(received.compare(0, 15, "HTTP/1.1 200 OK"), 0);
@@ -98,7 +98,7 @@ TEST(ServerLarge, ClientThatSendsATooLargeBodyFirstStillGetsTheRefusal) {
   EXPECT_EQ(refusal.statusLine, "HTTP/1.1 413 Content Too Large");
   EXPECT_NE(refusal.body.find("Error 404 - not found"), std::string::npos) << refusal.body;
   EXPECT_EQ(refusal.headers["connection"], "close");
-  EXPECT_TRUE(connection.SeesClose(5000));
+  EXPECT_TRUE(connection.SeesClose(20000));  // sooner than the longest linger, 30 s
 }
 
 }  // namespace

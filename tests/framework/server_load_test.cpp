@@ -81,7 +81,7 @@ TEST(ServerLoad, FiftyKeepAliveConnectionsAreAllAnswered) {
   EXPECT_EQ(answered, 50 * 200);
   // Nothing stays behind: the closed connections' workers are gone.
   EXPECT_TRUE(wait_until([&] { return server.Application().LiveWorkerCount() == 0; },
-                         std::chrono::seconds(5)));
+                         std::chrono::seconds(120)));
   EXPECT_EQ(server.Application().Registry().ContextCount(), 1u);
 }
 
@@ -121,10 +121,10 @@ TEST(ServerLoad, IdleCheckerPagesOfManyVisitsAreDroppedWithTheirMemory) {
               answered);
   EXPECT_EQ(answered, 10000);
   EXPECT_TRUE(wait_until([&] { return server.Application().Registry().ContextCount() == 1; },
-                         std::chrono::seconds(10)))
+                         std::chrono::seconds(120)))
       << server.Application().Registry().ContextCount() << " contexts left";
   // The registry deletes the pages it dropped once it has let go of its lock.
-  EXPECT_TRUE(wait_until([] { return livePages == 0; }, std::chrono::seconds(10)))
+  EXPECT_TRUE(wait_until([] { return livePages == 0; }, std::chrono::seconds(120)))
       << livePages << " pages alive";
   const size_t heapAfter = heap_in_use();
   const size_t peak = peak_resident_bytes();

@@ -35,7 +35,7 @@ TEST(ServerMixed, FiftyConnectionsThroughAContextProgramsAndFiles) {
         // loaded machine, but must come.
         const auto ask = [&connection](const std::string& request) {
           connection.Send(request);
-          return connection.Receive(60000);
+          return connection.Receive(180000);
         };
         const auto post = [&](const std::string& form) {
           return ask("POST /kolvey HTTP/1.1\r\nHost: x\r\nContent-Type: "
@@ -76,7 +76,7 @@ TEST(ServerMixed, RunningProgramHoldsUpNoOtherRequest) {
                                       "text/plain\\r\\n\\r\\ndone'\n");
   RawHttpConnection programConnection(server.Port());
   programConnection.Send("GET /cgi-bin/waiting.sh HTTP/1.1\r\nHost: x\r\n\r\n");
-  ASSERT_TRUE(wait_until([&] { return exists(marks + ".started"); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(wait_until([&] { return exists(marks + ".started"); }, std::chrono::seconds(120)));
 
   // Answered while the program still waits for it.
   EXPECT_EQ(RawHttpConnection(server.Port()).Get("/page.html").body, "page");

@@ -34,7 +34,7 @@ TEST(ServerPeers, HalfClosedClientGetsEveryAnswerInFull) {
   const RawResponse file = connection.Receive();
   EXPECT_EQ(file.status, 200);
   EXPECT_TRUE(file.body == big) << file.body.size() << " of " << big.size() << " bytes";
-  EXPECT_TRUE(connection.SeesClose(5000));
+  EXPECT_TRUE(connection.SeesClose(30000));
 }
 
 // Guards: a client that asked for a large file and read nothing held its
@@ -47,9 +47,9 @@ TEST(ServerPeers, ClientThatNeverReadsLosesItsWorkerAfterTheSendTimeOut) {
   RawHttpConnection idle(server.Port());
   idle.Send("GET /huge.bin HTTP/1.1\r\nHost: x\r\n\r\n");
   EXPECT_TRUE(wait_until([&] { return server.Application().LiveWorkerCount() == 1; },
-                         std::chrono::seconds(5)));
+                         std::chrono::seconds(120)));
   EXPECT_TRUE(wait_until([&] { return server.Application().LiveWorkerCount() == 0; },
-                         std::chrono::seconds(30)));
+                         std::chrono::seconds(180)));
   EXPECT_EQ(RawHttpConnection(server.Port()).Get("/a.txt").body, "A");
 }
 

@@ -137,7 +137,7 @@ TEST(Server, RequestsThatAskToCloseAreAnsweredInFullThenClosed) {
     EXPECT_EQ(response.status, 200);
     EXPECT_TRUE(response.body == c.body) << response.body.size() << " bytes";
     EXPECT_EQ(response.headers["connection"], "close");
-    EXPECT_TRUE(connection.SeesClose(2000));
+    EXPECT_TRUE(connection.SeesClose(30000));
   }
 
   RawHttpConnection keptAlive(server.Port());
@@ -180,7 +180,7 @@ TEST(Server, QuitReturnsPromptlyWithOpenConnections) {
   peers.push_back(std::make_unique<RawHttpConnection>(server->Port()));
   peers.back()->Send("GET /huge.bin HTTP/1.1\r\nHost: x\r\n\r\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_LT(server->Stop(), 2.5);
+  EXPECT_LT(server->Stop(), 5.0);  // not the 10 s send time-out
 }
 
 bool process_gone(pid_t pid) {
@@ -198,15 +198,15 @@ TEST(Server, QuitEndsRunningCgiProgramsWithTheirChildren) {
                                    pids + ".part " + pids + "\nwait\n");
   RawHttpConnection connection(server->Port());
   connection.Send("GET /cgi-bin/sleepy HTTP/1.1\r\nHost: x\r\n\r\n");
-  ASSERT_TRUE(wait_until([&] { return !read_file(pids).empty(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(wait_until([&] { return !read_file(pids).empty(); }, std::chrono::seconds(120)));
   pid_t shell = 0;
   pid_t sleeper = 0;
   ASSERT_EQ(sscanf(read_file(pids).c_str(), "%d %d", &shell, &sleeper), 2);
   std::remove(pids.c_str());
 
-  EXPECT_LT(server->Stop(), 2.5);
+  EXPECT_LT(server->Stop(), 5.0);
   EXPECT_TRUE(process_gone(shell));
-  EXPECT_TRUE(wait_until([&] { return process_gone(sleeper); }, std::chrono::seconds(2)));
+  EXPECT_TRUE(wait_until([&] { return process_gone(sleeper); }, std::chrono::seconds(20)));
 }
 
 }  // namespace

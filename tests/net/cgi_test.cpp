@@ -187,7 +187,8 @@ TEST_F(CgiPrograms, OutputOverTheLimitIsCutOff) {
   limits.maxOutputBytes = 100000;
   const auto start = std::chrono::steady_clock::now();
   Run("GET /cgi-bin/endless HTTP/1.1\r\n\r\n", limits);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Cut off, not ended by the 30 s time limit.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(Out().Body().size(), 100000u - 28u);
 }
 

@@ -26,7 +26,7 @@ TEST(HTTPClientMove, TheMovedDescriptorGoesOnWithTheConnection) {
   EXPECT_EQ(source.Step(body), YRDataSourceDescriptor::kNothing);  // it kept no connection
 
   int32_t result = YRDataSourceDescriptor::kProgress;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (result == YRDataSourceDescriptor::kProgress && std::chrono::steady_clock::now() < giveUp) {
     result = moved.Step(body);
   }
@@ -46,7 +46,7 @@ TEST(HTTPClientMove, TheConnectionRecordClosesWhatItOwns) {
   record.reset();
 
   // The peer sees the end of the connection.
-  ASSERT_GT(pair.client->PollConnection(5000), 0);
+  ASSERT_GT(pair.client->PollConnection(60000), 0);
   char byte = 0;
   uint32_t got = 1;
   pair.client->Read(&byte, 1, got);

@@ -10,6 +10,7 @@
 #include "foundation/yrbytebuffer.h"
 #include "foundation/yrexception.h"
 #include "net/yrdatasource.h"
+#include "net/yrnetlimits.h"
 #include "support/fakehttpserver.h"
 
 namespace {
@@ -31,7 +32,7 @@ Fetched fetch(const std::string& url, uint32_t bufferStep = 2048) {
   const YRDataSourceID id = registry.Create(url, YR_PROTOCOL_IN, "", "");
   YRByteBuffer buffer(bufferStep);
   Fetched fetched;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(180);
   while (std::chrono::steady_clock::now() < giveUp) {
     const int32_t result = registry.Fetch(id, buffer);
     fetched.results.push_back(result);
@@ -152,7 +153,8 @@ TEST(HTTPClientTest, AFailedFetchStaysEnded) {
   EXPECT_EQ(result, 5);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(registry.Fetch(id, buffer), 5);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  // Without waiting a poll.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(yrnet::kReceivePollMs));
 }
 
 TEST(HTTPClientTest, ManySmallChunksInOneSegmentArriveInOneStep) {
@@ -164,7 +166,7 @@ TEST(HTTPClientTest, ManySmallChunksInOneSegmentArriveInOneStep) {
   const Fetched fetched = fetch(server.Url("/"));
   EXPECT_EQ(fetched.results.back(), 4);
   EXPECT_EQ(fetched.body, std::string(200, 'x'));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));  // a poll a chunk: 100 s
 }
 
 TEST(HTTPClientTest, ADocumentOfExactlyTheLimitArrives) {

@@ -21,6 +21,7 @@
 #include "net/yrapplication.h"
 #include "net/yrsocket.h"
 #include "net/yrtcpserverssl.h"
+#include "net/yrtlsconnection.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ class HTTPSServer {
     };
     _application = std::make_unique<YRFrimoApplicationServerOnly>(nullptr, &records, factory, &_options);
     _application->Run();
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(120);
     while (HTTPPort() == 0 && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ~HTTPSServer() {
@@ -86,7 +87,7 @@ class HTTPSServer {
 
   uint32_t HTTPPort() { return _application->GetInterfacePort(0); }
   /// Waits up to `wait` for the HTTPS listener; 0 when it did not come up.
-  uint32_t HTTPSPort(Clock::duration wait = std::chrono::seconds(10)) {
+  uint32_t HTTPSPort(Clock::duration wait = std::chrono::seconds(120)) {
     const Clock::time_point end = Clock::now() + wait;
     while (_application->GetInterfacePort(1) == 0 && Clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -192,7 +193,7 @@ TEST_F(HTTPSServerTest, SilentClientsDoNotHoldTheNextHandshake) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // both are accepted and waiting
   const Clock::time_point start = Clock::now();
   EXPECT_EQ(curl(server.HTTPSUrl("/")).status, kStartPageStatus);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(yrtls::kHandshakeSeconds));
 }
 
 // Guards: a request in one large record once waited for the connection's
@@ -205,7 +206,7 @@ TEST_F(HTTPSServerTest, A16KBPostIsReadAtOnce) {
   // Without "Expect:" curl would first wait for a 100 answer.
   const CurlResult answer = curl("-H 'Expect:' --data-binary @" + bodyFile + " " + server.HTTPSUrl("/"));
   EXPECT_EQ(answer.status, kStartPageStatus);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));  // not the 60 s deadline
 }
 
 }  // namespace

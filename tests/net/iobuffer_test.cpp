@@ -81,7 +81,7 @@ TEST(IOBuffer, SilentConnectionTimesOut) {
   c.io.deadline = now_seconds() + 1;
   const auto start = Clock::now();
   std::string error;
-  while (error.empty() && Clock::now() - start < std::chrono::seconds(10)) error = receive_error(c.io);
+  while (error.empty() && Clock::now() - start < std::chrono::seconds(120)) error = receive_error(c.io);
   EXPECT_EQ(error, "socket timeout");
 }
 
@@ -91,7 +91,7 @@ TEST(IOBuffer, TricklingConnectionTimesOut) {
   c.io.deadline = now_seconds() + 1;
   const auto start = Clock::now();
   std::string error;
-  while (error.empty() && Clock::now() - start < std::chrono::seconds(10)) {
+  while (error.empty() && Clock::now() - start < std::chrono::seconds(120)) {
     c.pair.SendFromClient("x");
     error = receive_error(c.io);
   }
@@ -104,7 +104,7 @@ TEST(IOBuffer, FlushSendsEverythingInOrder) {
   c.io.output.WriteChars("HTTP/1.1 200 OK\r\n\r\n", 19);
   c.io.Flush();
   EXPECT_EQ(c.io.output.Length(), 0u);
-  ASSERT_GT(c.pair.client->PollConnection(2000), 0);
+  ASSERT_GT(c.pair.client->PollConnection(60000), 0);
   char buffer[64];
   uint32_t got = 0;
   c.pair.client->Read(buffer, sizeof(buffer), got);
@@ -141,7 +141,7 @@ TEST(IOBuffer, SlowReaderThatTakesBytesKeepsItsConnection) {
   std::string received;
   std::thread slowReader([&] {
     char piece[65536];
-    const auto giveUp = Clock::now() + std::chrono::seconds(30);
+    const auto giveUp = Clock::now() + std::chrono::seconds(120);
     while (received.size() < data.size() && Clock::now() < giveUp) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       ssize_t got;
@@ -178,7 +178,7 @@ namespace {
 std::string client_reads(LoopbackPair& pair, size_t size) {
   std::string received;
   char buffer[65536];
-  while (received.size() < size && pair.client->PollConnection(2000) > 0) {
+  while (received.size() < size && pair.client->PollConnection(60000) > 0) {
     uint32_t got = 0;
     pair.client->Read(buffer, sizeof(buffer), got);
     if (got == 0) break;

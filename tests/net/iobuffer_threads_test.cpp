@@ -23,7 +23,7 @@ TEST(IOBufferThreads, FlushWritesUntilTheOutputIsEmpty) {
   std::string received;
   std::thread reader([&] {
     char buffer[65536];
-    while (received.size() < sent.size() && pair.client->PollConnection(5000) > 0) {
+    while (received.size() < sent.size() && pair.client->PollConnection(60000) > 0) {
       uint32_t got = 0;
       pair.client->Read(buffer, sizeof(buffer), got);
       if (got == 0) break;

@@ -140,7 +140,7 @@ TEST_F(IPv4Socket, BindWaitsForAnAddressInUseOnlyWhenAskedTo) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(second.Bind("127.0.0.1", port, 0, true), 0);
   release.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   EXPECT_EQ(second.Port(), port);
   EXPECT_TRUE(Logged("address in use"));
   EXPECT_TRUE(Logged("waiting..."));

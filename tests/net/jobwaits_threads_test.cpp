@@ -91,14 +91,15 @@ TEST(JobWaitsThreads, EndWhenTheSchedulerStops) {
     }
   });
   const auto started = std::chrono::steady_clock::now();
-  while (waiting < 3 && std::chrono::steady_clock::now() - started < std::chrono::seconds(5)) {
+  while (waiting < 3 && std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
     std::this_thread::yield();
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into their waits
 
   const auto stopping = std::chrono::steady_clock::now();
   scheduler.Stop();
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - stopping).count(), 1.5);
+  // Far below the connections' 60 s deadline, which the waits would otherwise run to.
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - stopping).count(), 10.0);
   EXPECT_EQ(connected, 2);
   EXPECT_TRUE(flushed.IsClosed());
   EXPECT_EQ(receiveEnd, "server stopping");

@@ -195,7 +195,7 @@ TEST(RequestReading, FormOfTenThousandFieldsAmidSeparatorsIsRead) {
   WorkerDriver driver(nullptr);
   const std::string body = std::string(4 << 20, '&') + repeated("a=1&", 10000);
   std::thread browser([&driver, &body] { driver.peer.Send(form_post(body)); });
-  driver.Serve(1, 20000);
+  driver.Serve(1, 120000);
   browser.join();
   ASSERT_NE(driver.worker, nullptr);
   EXPECT_EQ(driver.worker->Request().headerFields["#formulardata"], "10000");

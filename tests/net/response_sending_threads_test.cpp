@@ -126,7 +126,7 @@ TEST_F(ResponseSending, PipelinedRequestsAreAnsweredInOrderWithoutWaiting) {
   auto kontext = Kontext([](auto& in, auto& out) { out.SetContent(in.path); });
   WorkerDriver driver(kontext.get());
   driver.peer.Send("GET /one HTTP/1.1\r\n\r\nGET /two HTTP/1.1\r\n\r\n");
-  driver.Serve(2, 2000);
+  driver.Serve(2);
   const std::string answers = driver.peer.Read();
   const size_t first = answers.find("\r\n\r\n/one");
   const size_t second = answers.find("\r\n\r\n/two");
@@ -208,7 +208,7 @@ TEST_F(FileSending, LargeBodyReachesASlowReaderCompleteInBoundedPieces) {
     });
     WorkerDriver driver(kontext.get());
     driver.peer.Send("GET /big.bin HTTP/1.1\r\n\r\n");
-    std::thread server([&driver] { driver.Serve(1, 20000); });
+    std::thread server([&driver] { driver.Serve(1, 120000); });
     std::string received;
     char bytes[32768];
     const size_t wanted = content.size();

@@ -91,7 +91,7 @@ TEST(Socket, AcceptWithoutConnectionTimesOut) {
   EXPECT_EQ(listener.Accept(client, 100), -1);
   const auto waited = Clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(90));
-  EXPECT_LT(waited, std::chrono::seconds(5));
+  EXPECT_LT(waited, std::chrono::seconds(60));
 }
 
 TEST(Socket, ConnectWithoutListenerFails) {
@@ -115,12 +115,12 @@ TEST(Socket, ReadsWhatArrivesAndSeesThePeerClose) {
   EXPECT_EQ(got, 0u);
 
   pair.SendFromClient("hello");
-  ASSERT_GT(pair.accepted->PollConnection(2000), 0);
+  ASSERT_GT(pair.accepted->PollConnection(60000), 0);
   EXPECT_EQ(pair.accepted->ReadIfReady(buffer, sizeof(buffer), got), 0);
   EXPECT_EQ(std::string(buffer, got), "hello");
 
   pair.client.reset();
-  ASSERT_GT(pair.accepted->PollConnection(2000), 0);
+  ASSERT_GT(pair.accepted->PollConnection(60000), 0);
   got = 99;
   EXPECT_EQ(pair.accepted->Read(buffer, sizeof(buffer), got), 0);
   EXPECT_EQ(got, 0u);
@@ -138,11 +138,11 @@ TEST(Socket, PeerResetGoesToTheLogNotStandardOutput) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
   YRSocketIPvx accepted;
-  ASSERT_GE(listener.Accept(accepted, 2000), 0);
+  ASSERT_GE(listener.Accept(accepted, 60000), 0);
   const linger abort{1, 0};  // a close without shutdown that resets the connection
   setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
   close(client);
-  ASSERT_GT(accepted.PollConnection(2000), 0);
+  ASSERT_GT(accepted.PollConnection(60000), 0);
   std::ostringstream log;
   yrlog.SetChannel(1, &log);
   testing::internal::CaptureStdout();

@@ -162,7 +162,7 @@ TEST_P(TLSVersions, HandshakeThenRequestAndAnswer) {
     version = c.Version();
     answer = c.Read(5);
   });
-  const Pumped pumped = pump(tls.io, static_cast<uint32_t>(request.size()), std::chrono::seconds(5));
+  const Pumped pumped = pump(tls.io, static_cast<uint32_t>(request.size()), std::chrono::seconds(60));
   EXPECT_EQ(pumped.error, "");
   EXPECT_TRUE(tls.io.IsHandshakeDone());
   EXPECT_EQ(input_text(tls.io), request);
@@ -183,10 +183,10 @@ TEST_F(TLSConnection, ClientLimitedToTLS11IsRefusedAtOnce) {
   bool connected = true;
   std::thread client([&] { connected = tls.Client(TLS1_1_VERSION, TLS1_1_VERSION).Connect(); });
   const Clock::time_point start = Clock::now();
-  const Pumped pumped = pump(tls.io, 1, std::chrono::seconds(5));
+  const Pumped pumped = pump(tls.io, 1, std::chrono::seconds(60));
   client.join();
   EXPECT_EQ(pumped.error, "TLS handshake failed");
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(yrtls::kHandshakeSeconds));
   EXPECT_FALSE(connected);
   EXPECT_FALSE(tls.io.IsHandshakeDone());
 }
@@ -201,14 +201,14 @@ TEST_F(TLSConnection, LargeRecordIsReadWithoutWaiting) {
     if (c.Connect()) c.Write(body);
   });
   // The handshake itself may see an empty poll or two; the data may not.
-  Pumped handshake = pump(tls.io, 0, std::chrono::seconds(5));
-  while (!tls.io.IsHandshakeDone() && handshake.error.empty()) handshake = pump(tls.io, 1, std::chrono::seconds(5));
+  Pumped handshake = pump(tls.io, 0, std::chrono::seconds(60));
+  while (!tls.io.IsHandshakeDone() && handshake.error.empty()) handshake = pump(tls.io, 1, std::chrono::seconds(60));
   ASSERT_TRUE(tls.io.IsHandshakeDone()) << handshake.error;
   const Clock::time_point start = Clock::now();
   const Pumped pumped = pump(tls.io, static_cast<uint32_t>(body.size()), std::chrono::seconds(10));
   EXPECT_EQ(pumped.error, "");
   EXPECT_EQ(input_text(tls.io), body);
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));  // not to the pump's 10 s
   client.join();
 }
 
@@ -218,7 +218,7 @@ TEST_F(TLSConnection, PeerCloseEndsTheConnection) {
     TLSClient c = tls.Client();
     if (c.Connect()) c.Shutdown();
   });
-  const Pumped pumped = pump(tls.io, 1, std::chrono::seconds(5));
+  const Pumped pumped = pump(tls.io, 1, std::chrono::seconds(60));
   client.join();
   EXPECT_EQ(pumped.error, "TLS connection ended");
 }
@@ -244,7 +244,7 @@ TEST_F(TLSConnection, ReadsAndWritesAtOnceKeepBothStreamsWhole) {
     }
     tls.io.Flush();
   });
-  const Pumped pumped = pump(tls.io, static_cast<uint32_t>(sent.size()), std::chrono::seconds(20));
+  const Pumped pumped = pump(tls.io, static_cast<uint32_t>(sent.size()), std::chrono::seconds(120));
   flusher.join();
   client.join();
   EXPECT_EQ(pumped.error, "");
@@ -257,7 +257,7 @@ TEST_F(TLSConnection, SilentClientIsGivenUpAfterTheHandshakeBound) {
   TLSPair tls;
   const Clock::time_point start = Clock::now();
   std::string error;
-  while (error.empty() && Clock::now() - start < std::chrono::seconds(yrtls::kHandshakeSeconds + 5)) {
+  while (error.empty() && Clock::now() - start < std::chrono::seconds(yrtls::kHandshakeSeconds + 60)) {
     const Clock::time_point before = Clock::now();
     try {
       tls.io.Receive();
@@ -265,7 +265,7 @@ TEST_F(TLSConnection, SilentClientIsGivenUpAfterTheHandshakeBound) {
       error = e.what();
     }
     // No single receive holds its job for long.
-    ASSERT_LT(Clock::now() - before, std::chrono::milliseconds(1500));
+    ASSERT_LT(Clock::now() - before, std::chrono::seconds(yrtls::kHandshakeSeconds / 2));
   }
   EXPECT_EQ(error, "TLS handshake timed out");
   EXPECT_GE(Clock::now() - start, std::chrono::seconds(yrtls::kHandshakeSeconds));

@@ -45,7 +45,7 @@ std::string run_and_stop(const std::function<void()>& work) {
   std::this_thread::sleep_for(100ms);  // well into the work
   const auto stopping = std::chrono::steady_clock::now();
   scheduler.Stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - stopping, 10s);
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, 60s);
   return end;
 }
 

@@ -47,7 +47,7 @@ async function run() {
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
-  context.setDefaultTimeout(30000);
+  context.setDefaultTimeout(120000);
   context.on('request', (request) => requested.push(request.url()));
   const dialogs = [];
   try {

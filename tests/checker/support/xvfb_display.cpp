@@ -11,7 +11,7 @@ XvfbDisplay::XvfbDisplay() : _program(find_on_path("Xvfb")) {
       std::vector<std::string>{_program, "-displayfd", "1", "-screen", "0", "1024x768x24",
                                "-nolisten", "tcp"},
       "/");
-  if (!_server->WaitForOutput("\n", std::chrono::seconds(20))) return;
+  if (!_server->WaitForOutput("\n", std::chrono::seconds(120))) return;
   const std::string& output = _server->Output();
   _name = ":" + output.substr(0, output.find('\n'));
 }

@@ -9,7 +9,7 @@
 
 /// Polls `condition` every millisecond; false when it is still false after `limit`.
 bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::seconds(20));
+               std::chrono::milliseconds limit = std::chrono::seconds(120));
 
 /// Number of threads of this process.
 int ThreadCount();

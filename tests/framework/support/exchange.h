@@ -16,7 +16,7 @@ struct Exchange {
   explicit Exchange(const std::string& target, int32_t methodCode = 0,
                     const std::map<std::string, std::string>& fields = {});
   /// Waits for the context to complete the response.
-  bool Answered(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+  bool Answered(std::chrono::milliseconds limit = std::chrono::seconds(60));
   /// Runs the context's handler for the method on this thread.
   void AnswerBy(YRHTMLStartKontext& context);
 

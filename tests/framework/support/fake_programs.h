@@ -38,7 +38,7 @@ class StdoutCapture {
   StdoutCapture& operator=(const StdoutCapture&) = delete;
   /// Restores standard output and returns what was written meanwhile.
   std::string Finish();
-  /// Waits up to ten seconds until the output so far contains `text`.
+  /// Waits up to two minutes until the output so far contains `text`.
   bool WaitFor(const std::string& text) const;
 
  private:

@@ -25,7 +25,8 @@ class RawHttpConnection {
 
   void Send(const std::string& bytes);
   /// Reads one response framed by Content-Length; throws on time-out or close.
-  RawResponse Receive(int timeoutMs = 10000);
+  /// The default bounds a hang: tens of MiB may take a minute on a busy machine.
+  RawResponse Receive(int timeoutMs = 180000);
   RawResponse Get(const std::string& target);
   RawResponse Post(const std::string& target, const std::string& form);
   /// Shuts down the sending side only, as some HTTP/1.0 clients do.

@@ -60,7 +60,7 @@ void TestServer::_start(YRContextFactory factory) {
   _application = std::make_unique<YRFrimoApplicationServerOnly>(nullptr, &records,
                                                                  std::move(factory), &_options);
   _application->Run();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while ((_port = static_cast<uint16_t>(_application->GetInterfacePort(0))) == 0) {
     if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("server not bound");
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -10,7 +10,7 @@ LoopbackPair::LoopbackPair()
       accepted(std::make_unique<YRSocketIPvx>()) {
   EXPECT_EQ(listener->Bind("127.0.0.1", port, 16), 0);
   EXPECT_EQ(client->Connect("127.0.0.1", port), 0);
-  EXPECT_GE(listener->Accept(*accepted, 2000), 0);
+  EXPECT_GE(listener->Accept(*accepted, 60000), 0);
 }
 
 void LoopbackPair::SendFromClient(const std::string& bytes) {

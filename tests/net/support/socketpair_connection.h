@@ -36,7 +36,7 @@ class PeerEnd {
   /// What arrives until `quietMs` pass without bytes or the server closes.
   std::string Read(int32_t quietMs = 300);
   /// True when the server's end closes within `timeoutMs` (other bytes are dropped).
-  bool SeesClose(int32_t timeoutMs = 2000);
+  bool SeesClose(int32_t timeoutMs = 30000);
 
   int32_t descriptor = -1;
 };

@@ -41,7 +41,7 @@ class WorkerDriver {
 
   /// Serves until `answers` responses went out, the worker finished (it is
   /// then deleted, closing the server's end) or `timeoutMs` passed.
-  void Serve(int answers, int timeoutMs = 5000);
+  void Serve(int answers, int timeoutMs = 60000);
 
   int32_t serverEnd = -1;
   PeerEnd peer;
