@@ -89,11 +89,11 @@ set(YR_TEST_BORROWS_checker
 # program joins this list by its name, <folder>_<file name>.
 set(YR_HEAVY_TESTS
     checker_browser_test checker_checkercommand_test checker_checkerfetch_test
-    checker_checkermemory_test checker_checkmemory_test checker_console_program_test
-    checker_uploadsunderlimit_test
+    checker_checkedencoding_test checker_checkermemory_test checker_checkmemory_test
+    checker_console_program_test checker_keptresultsmemory_test checker_uploadsunderlimit_test
     framework_contextlimit_test framework_server_large_test framework_server_load_test
-    framework_server_mixed_threads_test framework_server_peers_threads_test
-    framework_widgets_in_browser_test
+    framework_server_mixed_threads_test framework_server_pausing_reader_test
+    framework_server_peers_threads_test framework_widgets_in_browser_test
     parser_parsememory_test parser_parsestop_threads_test parser_treememory_threads_test)
 set(YR_HEAVY_TEST_PROCESSORS 4)
 

@@ -68,7 +68,7 @@ TEST(ConsoleProgram, OpensTheCheckerInABrowserServesItAndQuits) {
   program.Send("hello quit\n");
   EXPECT_EQ(program.Wait(kEndLimit), 0) << program.Errors();
   EXPECT_EQ(program.Output(), start_lines() + testing_lines("firefox", url));
-  EXPECT_EQ(program.Errors(), "");
+  EXPECT_EQ(program.Errors(), start_errors_without_certificate());
 }
 
 TEST(ConsoleProgram, OnlyTheWordQuitOrTheEndOfInputEndsIt) {

@@ -20,6 +20,14 @@ std::string start_lines() {
   return "Kolve++ 1.2.0 based on FrimoFrame 1.13.0 release#: 63\ngoing to run\n";
 }
 
+std::string start_errors_without_certificate() {
+#ifdef YR_WITH_TLS
+  return "HTTPS listener not started: certificate \"cacert.pem\": No such file or directory\n";
+#else
+  return "";
+#endif
+}
+
 std::string testing_lines(const std::string& last, const std::string& url) {
   std::string text;
   for (const std::string& browser : YRIntention::Browsers()) {
