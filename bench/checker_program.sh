@@ -1,5 +1,16 @@
-# Sourced by the benchmarks that drive the release checker program: it opens
-# no browser (none is on its PATH) and prints the address of its start page.
+# Sourced by the benchmarks that drive the release checker program.
+
+# install_packages <package...>: installs Debian packages, if any are named.
+install_packages() {
+  (($#)) || return 0
+  local sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo=sudo
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "$@"
+}
+
+# The checker opens no browser (none is on its PATH) and prints the address
+# of its start page.
 # start_checker_program <scratch folder> <tag>: starts it in <scratch>/checker
 # with its input on descriptor 3 (write "quit" there to end it) and sets
 # checker_pid and checker_port. Needs $repo and $build.

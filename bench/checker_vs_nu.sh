@@ -28,18 +28,14 @@ fi
 rounds=${1:-3}
 vnu_version=26.10.12
 
+. bench/checker_program.sh
 missing=()
 if [[ -z $only_keepalive ]]; then
   command -v java >/dev/null || missing+=(default-jre-headless)
   command -v npm >/dev/null || missing+=(npm)
 fi
 command -v curl >/dev/null || missing+=(curl)
-if ((${#missing[@]})); then
-  sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo=sudo
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
-fi
+install_packages "${missing[@]}"
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DYR_WITH_TLS=OFF >/dev/null
@@ -79,7 +75,6 @@ free_port() {
 }
 
 # Its page context is made by the start page's forward.
-. bench/checker_program.sh
 start_checker() {
   start_checker_program "$work" "$1"
   frimoid=$(curl -s "http://127.0.0.1:$checker_port/" | grep -o "frimoid0x[0-9a-f]*wumrb" | head -1)

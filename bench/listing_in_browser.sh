@@ -15,17 +15,13 @@ repo=$(pwd)
 sizes=("$@")
 ((${#sizes[@]})) || sizes=(2 4 16)
 
+. bench/checker_program.sh
 missing=()
 [[ -x /usr/bin/chromium ]] || missing+=(chromium)
 command -v node >/dev/null || missing+=(nodejs)
 command -v npm >/dev/null || missing+=(npm)
 command -v curl >/dev/null || missing+=(curl)
-if ((${#missing[@]})); then
-  sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo=sudo
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
-fi
+install_packages "${missing[@]}"
 e2e=tests/checker/e2e
 if [[ ! -d $e2e/node_modules/playwright-core ]]; then
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix "$e2e" --no-audit --no-fund --loglevel=error
@@ -52,7 +48,6 @@ for mebibytes in "${sizes[@]}"; do
   pages+=("$work/page$mebibytes.html")
 done
 
-. bench/checker_program.sh
 start_checker_program "$work" browser
 checker="http://127.0.0.1:$checker_port"
 

@@ -71,6 +71,7 @@ endfunction()
 
 # Helpers that a test folder takes from other folders' tests (paths below tests/).
 set(YR_TEST_BORROWS_checker
+    foundation/support/utf16_bytes.cpp
     framework/support/browser_tools.cpp framework/support/child_process.cpp
     framework/support/exchange.cpp
     framework/support/fake_programs.cpp

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "checker/support/checker_exchange.h"
+#include "foundation/support/utf16_bytes.h"
 
 namespace {
 
@@ -16,16 +17,6 @@ bool has(const std::string& text, const std::string& piece) {
   return text.find(piece) != std::string::npos;
 }
 
-/// The text's UTF-16 bytes.
-std::string utf16(const std::u16string& text, bool littleEndian) {
-  std::string bytes;
-  for (const char16_t unit : text) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += littleEndian ? std::string{low, high} : std::string{high, low};
-  }
-  return bytes;
-}
 
 class CheckedEncodingTest : public ::testing::Test {
  protected:
@@ -45,8 +36,8 @@ TEST_F(CheckedEncodingTest, UploadsAreListedInUtf8WithTheirProblemsOnTheirLines)
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"utf16le.html", "\xFF\xFE" + utf16(page, true)},
-      {"utf16be.html", "\xFE\xFF" + utf16(page, false)},
+      {"utf16le.html", "\xFF\xFE" + utf16_bytes(page, true)},
+      {"utf16be.html", "\xFE\xFF" + utf16_bytes(page, false)},
       {"bom.html", "\xEF\xBB\xBF<html><head><title>t</title></head>\n<body>\n" +
                        std::string(kProblemLine) + "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC</p>\n"},
       {"windows1252.html", "<html><head><title>t</title></head>\n<body>\n" +
@@ -69,7 +60,7 @@ TEST_F(CheckedEncodingTest, UploadsAreListedInUtf8WithTheirProblemsOnTheirLines)
 
 TEST_F(CheckedEncodingTest, AFailedParseOfUtf16IsShownSplitOnItsLine) {
   // The rule on line 2 never closes.
-  Upload("broken.css", "\xFF\xFE" + utf16(u"a { color: red; }\nb { content: \"\u00fc\";\n", true));
+  Upload("broken.css", "\xFF\xFE" + utf16_bytes(u"a { color: red; }\nb { content: \"\u00fc\";\n", true));
   const std::string area = checker.Printed("cifrmdsply");
   EXPECT_TRUE(has(checker.Printed("ctildrslt"), "document has comments or errors ! (broken.css)"));
   // The text from the failure on, in UTF-8 on its own lines.
@@ -81,10 +72,10 @@ TEST_F(CheckedEncodingTest, AFailedParseOfUtf16IsShownSplitOnItsLine) {
 // The limit is on what came: 16 MiB of UTF-16 become 24 MiB of UTF-8 and are
 // checked; two bytes more are refused.
 TEST_F(CheckedEncodingTest, TheSizeLimitCountsTheBytesAsUploaded) {
-  const std::string opening = "\xFF\xFE" + utf16(u"/*", true);
-  const std::string closing = utf16(u"*/", true);
+  const std::string opening = "\xFF\xFE" + utf16_bytes(u"/*", true);
+  const std::string closing = utf16_bytes(u"*/", true);
   std::string largest = opening;
-  const std::string euro = utf16(u"\u20ac", true);
+  const std::string euro = utf16_bytes(u"\u20ac", true);
   while (largest.size() + closing.size() < 16u * 1024 * 1024) largest += euro;
   largest += closing;
   ASSERT_EQ(largest.size(), 16u * 1024 * 1024);

@@ -7,22 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/support/utf16_bytes.h"
 #include "foundation/yrdocumentencoding.h"
 #include "foundation/yrtextencoding.h"
 
 namespace {
 
 const std::string kReplacement = "\xEF\xBF\xBD";
-
-std::string utf16(const std::u16string& text, bool littleEndian) {
-  std::string bytes;
-  for (const char16_t unit : text) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += littleEndian ? std::string{low, high} : std::string{high, low};
-  }
-  return bytes;
-}
 
 TEST(TextEncoding, DocumentsAreReadInTheEncodingThatWinsAsInBrowsers) {
   const std::string padding(1100, ' ');
@@ -37,20 +28,20 @@ TEST(TextEncoding, DocumentsAreReadInTheEncodingThatWinsAsInBrowsers) {
       {"not utf-8, no declaration: windows-1252", "caf\xE9 \x80 \x93x\x94 \x81", "",
        "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D \xC2\x81"},
       {"utf-8 byte-order mark taken off", "\xEF\xBB\xBF<p>\xC3\xBC", "", "<p>\xC3\xBC"},
-      {"utf-16le with its mark", "\xFF\xFE" + utf16(u"<p>Gr\u00FC\u00DFe\n\u20AC", true), "",
+      {"utf-16le with its mark", "\xFF\xFE" + utf16_bytes(u"<p>Gr\u00FC\u00DFe\n\u20AC", true), "",
        "<p>Gr\xC3\xBC\xC3\x9F" "e\n\xE2\x82\xAC"},
-      {"utf-16be with its mark", "\xFE\xFF" + utf16(u"<p>\u00FC", false), "", "<p>\xC3\xBC"},
-      {"a mark beats the transport", "\xFF\xFE" + utf16(u"a", true), "text/html; charset=latin1",
+      {"utf-16be with its mark", "\xFE\xFF" + utf16_bytes(u"<p>\u00FC", false), "", "<p>\xC3\xBC"},
+      {"a mark beats the transport", "\xFF\xFE" + utf16_bytes(u"a", true), "text/html; charset=latin1",
        "a"},
-      {"surrogate pair", "\xFF\xFE" + utf16(u"x\U0001F600y", true), "", "x\xF0\x9F\x98\x80y"},
-      {"lone surrogates", "\xFF\xFE" + utf16(u"a", true) + std::string("\x00\xD8" "b\x00" "\x00\xDC", 6), "",
+      {"surrogate pair", "\xFF\xFE" + utf16_bytes(u"x\U0001F600y", true), "", "x\xF0\x9F\x98\x80y"},
+      {"lone surrogates", "\xFF\xFE" + utf16_bytes(u"a", true) + std::string("\x00\xD8" "b\x00" "\x00\xDC", 6), "",
        "a" + kReplacement + "b" + kReplacement},
-      {"odd length", "\xFF\xFE" + utf16(u"ab", true) + "c", "", "ab" + kReplacement},
+      {"odd length", "\xFF\xFE" + utf16_bytes(u"ab", true) + "c", "", "ab" + kReplacement},
       {"lead surrogate at the end", std::string("\xFE\xFF" "\x00" "a\xD8\x00", 6), "",
        "a" + kReplacement},
       {"transport charset", "\xE9t\xE9", "text/html; charset=ISO-8859-1", "\xC3\xA9t\xC3\xA9"},
       {"quoted transport charset", "\xE9", "text/css;charset=\"windows-1252\"", "\xC3\xA9"},
-      {"transport utf-16", utf16(u"\u00E9", true), "text/html; charset=utf-16", "\xC3\xA9"},
+      {"transport utf-16", utf16_bytes(u"\u00E9", true), "text/html; charset=utf-16", "\xC3\xA9"},
       {"transport beats meta", "<meta charset=\"windows-1252\">\xC3\xA9",
        "text/html; charset=utf-8", "<meta charset=\"windows-1252\">\xC3\xA9"},
       {"unknown transport label: meta", "<meta charset=latin1>\xE9", "text/html; charset=bogus",
@@ -161,7 +152,7 @@ TEST(TextEncoding, EveryConverterOfTheTableExists) {
 
 TEST(TextEncoding, LargeDocumentsConvertInOnePass) {
   // 16 MiB of UTF-16 and of windows-1252 bytes that each need a long form.
-  const std::string unit = utf16(u"\u20AC\n", true);
+  const std::string unit = utf16_bytes(u"\u20AC\n", true);
   std::string utf16Bytes = "\xFF\xFE";
   while (utf16Bytes.size() < (16u << 20)) utf16Bytes += unit;
   const std::string converted = document_in_utf8(utf16Bytes, "");

@@ -37,7 +37,7 @@ TEST(ContextLimit, ThirtyThousandVisitsKeepContextsAndMemoryLevel) {
 
   std::atomic<size_t> mostContexts{0};
   std::atomic<int> answered{0};
-  std::vector<int64_t> resident{resident_bytes()};
+  std::vector<int64_t> held{static_cast<int64_t>(heap_in_use())};
   for (int round = 0; round < kRounds; ++round) {
     std::vector<std::thread> clients;
     for (int c = 0; c < kConnections; ++c) {
@@ -53,7 +53,7 @@ TEST(ContextLimit, ThirtyThousandVisitsKeepContextsAndMemoryLevel) {
       });
     }
     for (std::thread& client : clients) client.join();
-    if ((round + 1) % kRoundsPerFill == 0) resident.push_back(resident_bytes());
+    if ((round + 1) % kRoundsPerFill == 0) held.push_back(static_cast<int64_t>(heap_in_use()));
     // The user works on between the visits of others.
     const RawResponse page = user.Get("/?frimoid=" + kept);
     EXPECT_EQ(page.status, 200);
@@ -69,12 +69,12 @@ TEST(ContextLimit, ThirtyThousandVisitsKeepContextsAndMemoryLevel) {
   EXPECT_EQ(user.Post("/kolvey", "frimoid=" + first).status, 404);
 
   const int64_t mib = 1024 * 1024;
-  std::cout << "resident at the start and after each " << kVisitsPerRound * kRoundsPerFill
+  std::cout << "heap in use at the start and after each " << kVisitsPerRound * kRoundsPerFill
             << " visits:";
-  for (int64_t bytes : resident) std::cout << " " << bytes / mib << " MiB";
+  for (int64_t bytes : held) std::cout << " " << bytes / mib << " MiB";
   std::cout << std::endl;
   // The first round filled the registry; the last one only replaced contexts.
-  EXPECT_LT(resident[3] - resident[2], (resident[1] - resident[0]) / 4);
+  EXPECT_LT(held[3] - held[2], (held[1] - held[0]) / 4);
 }
 
 }  // namespace

@@ -3,13 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-// From the sanitizer's allocator interface, whose header GCC does not ship.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -21,6 +14,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include "checker/yrcheckerpage.h"
 #include "framework/support/raw_http.h"
+#include "framework/support/resident_memory.h"
 #include "framework/support/test_server.h"
 #include "framework/yrstartkontext.h"
 
@@ -45,16 +39,6 @@ void run_clients(uint16_t port, int connections, int visits,
     });
   }
   for (std::thread& client : clients) client.join();
-}
-
-/// Bytes the allocator has handed out and not taken back.
-size_t heap_in_use() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-#endif
 }
 
 /// The most memory the process has held in RAM so far, from /proc.

@@ -1,7 +1,13 @@
 #pragma once
 // The memory the process holds, for tests and benchmarks that watch it level off.
 
+#include <cstddef>
 #include <cstdint>
 
 /// Resident bytes of this process (from /proc/self/statm); -1 when unknown.
 int64_t resident_bytes();
+
+/// Bytes the allocator has handed out and not taken back: unlike resident
+/// bytes, it does not move with freed memory not yet given back or with the
+/// stacks of threads still ending, which load makes vary.
+size_t heap_in_use();
