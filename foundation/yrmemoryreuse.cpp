@@ -6,6 +6,13 @@
 #include <malloc.h>
 #endif
 
+// Under a sanitizer its own allocator holds the memory and glibc's heap stays
+// unused: asking that heap, first from a job thread, would set it up there
+// and leave glibc's count of the threads using it wrong at thread exit.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define YR_TUNES_GLIBC_HEAP 1
+#endif
+
 namespace {
 
 // Bounded, so that one huge document does not leave the process holding
@@ -15,14 +22,14 @@ constexpr int kKeptBytes = 32 << 20;
 }  // namespace
 
 void keep_freed_memory_for_reuse() {
-#ifdef __GLIBC__
+#ifdef YR_TUNES_GLIBC_HEAP
   mallopt(M_MMAP_THRESHOLD, kKeptBytes);
   mallopt(M_TRIM_THRESHOLD, kKeptBytes);
 #endif
 }
 
 void give_back_freed_memory() {
-#ifdef __GLIBC__
+#ifdef YR_TUNES_GLIBC_HEAP
   if (mallinfo2().fordblks > static_cast<size_t>(kKeptBytes)) malloc_trim(kKeptBytes);
 #endif
 }
