@@ -60,7 +60,7 @@ YRCheckInput take_address(YRXMLComplexElement* body, std::string& lastSource,
 }
 
 YRCheckInput take_upload(std::string& lastSource, bool& lastSourceIsUrl,
-                         const YRHTMLinHeader& in) {
+                         std::string& lastSourceCharset, const YRHTMLinHeader& in) {
   YRCheckInput input;
   bool present = false;
   input.content = parameter(in, "htmlfile", present);
@@ -71,17 +71,22 @@ YRCheckInput take_upload(std::string& lastSource, bool& lastSourceIsUrl,
     input.refusal = yrclient::document_limit_text();
     return input;
   }
-  // The frame gets the document as it came; the browser reads its encoding.
+  // The frame gets the document as it came, told the encoding it is listed in.
   lastSource = input.content;
   lastSourceIsUrl = false;
-  input.content = document_in_utf8(std::move(input.content), "");
+  YRDecodedDocument decoded = decode_document(std::move(input.content), "");
+  input.content = std::move(decoded.utf8);
+  lastSourceCharset = encoding_name(decoded.encoding);
   return input;
 }
 
 /// The uploaded document, for the page's frame. The sandbox policy keeps its
-/// scripts from running even where the document is opened on its own.
-void answer_uploaded_document(YRHTMLoutHeader& out, const std::string& lastSource) {
+/// scripts from running even where the document is opened on its own; with
+/// an origin of its own, the frame would guess an undeclared encoding.
+void answer_uploaded_document(YRHTMLoutHeader& out, const std::string& lastSource,
+                              const std::string& charset) {
   out.extraHeaderFields["Content-Security-Policy"] = "sandbox";
+  out.extraHeaderFields["Content-Type"] = "text/html; charset=" + charset;
   out.SetContent(lastSource);
 }
 
@@ -108,10 +113,11 @@ struct FreedMemoryGivenBack {
 }  // namespace
 
 YRShownResult run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
-                                  bool& lastSourceIsUrl, YRHTMLinHeader& in, YRHTMLoutHeader& out,
+                                  bool& lastSourceIsUrl, std::string& lastSourceCharset,
+                                  YRHTMLinHeader& in, YRHTMLoutHeader& out,
                                   const std::string& command) {
   if (command == "/kolvey-localfile.html") {
-    answer_uploaded_document(out, lastSource);
+    answer_uploaded_document(out, lastSource, lastSourceCharset);
     return YRShownResult::kNone;
   }
   const FreedMemoryGivenBack givenBack;
@@ -120,7 +126,7 @@ YRShownResult run_checker_command(YRHTMLStartKontextN& page, std::string& lastSo
   if (command == "loadurl") {
     input = take_address(body, lastSource, lastSourceIsUrl, in);
   } else if (command == "loadfile") {
-    input = take_upload(lastSource, lastSourceIsUrl, in);
+    input = take_upload(lastSource, lastSourceIsUrl, lastSourceCharset, in);
   }
   YRXMLComplexElement* area = element_with_id(body, "cifrmdsply");
   if (area == nullptr) {
