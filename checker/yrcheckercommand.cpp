@@ -90,12 +90,9 @@ void answer_uploaded_document(YRHTMLoutHeader& out, const std::string& lastSourc
   out.SetContent(lastSource);
 }
 
-bool refused_for_size(const YRCheckInput& input) {
-  return input.refusal == yrclient::document_limit_text();
-}
-
-/// The result line of a document refused for its size; nothing of the
-/// document before it stays on the page, its frame included.
+/// The result line of a document refused (too large, or at an address that
+/// cannot be fetched); nothing of the document before it stays on the page,
+/// its frame included.
 void show_refusal(YRXMLComplexElement& body, const YRCheckInput& input, std::string& lastSource,
                   bool& lastSourceIsUrl) {
   std::string().swap(lastSource);
@@ -133,7 +130,7 @@ YRShownResult run_checker_command(YRHTMLStartKontextN& page, std::string& lastSo
     out.SetContent(page.PageText());
     return YRShownResult::kEarlier;
   }
-  const bool refused = refused_for_size(input);
+  const bool refused = !input.refusal.empty();
   if (refused) show_refusal(*body, input, lastSource, lastSourceIsUrl);
   const YRShownResult shown =
       refused || !input.content.empty() ? YRShownResult::kNew : YRShownResult::kEarlier;
