@@ -60,7 +60,7 @@ YRCheckInput take_address(YRXMLComplexElement* body, std::string& lastSource,
 }
 
 YRCheckInput take_upload(std::string& lastSource, bool& lastSourceIsUrl,
-                         const YRHTMLinHeader& in) {
+                         std::string& lastSourceCharset, const YRHTMLinHeader& in) {
   YRCheckInput input;
   bool present = false;
   input.content = parameter(in, "htmlfile", present);
@@ -71,26 +71,28 @@ YRCheckInput take_upload(std::string& lastSource, bool& lastSourceIsUrl,
     input.refusal = yrclient::document_limit_text();
     return input;
   }
-  // The frame gets the document as it came; the browser reads its encoding.
+  // The frame gets the document as it came, told the encoding it is listed in.
   lastSource = input.content;
   lastSourceIsUrl = false;
-  input.content = document_in_utf8(std::move(input.content), "");
+  YRDecodedDocument decoded = decode_document(std::move(input.content), "");
+  input.content = std::move(decoded.utf8);
+  lastSourceCharset = encoding_name(decoded.encoding);
   return input;
 }
 
 /// The uploaded document, for the page's frame. The sandbox policy keeps its
-/// scripts from running even where the document is opened on its own.
-void answer_uploaded_document(YRHTMLoutHeader& out, const std::string& lastSource) {
+/// scripts from running even where the document is opened on its own; with
+/// an origin of its own, the frame would guess an undeclared encoding.
+void answer_uploaded_document(YRHTMLoutHeader& out, const std::string& lastSource,
+                              const std::string& charset) {
   out.extraHeaderFields["Content-Security-Policy"] = "sandbox";
+  out.extraHeaderFields["Content-Type"] = "text/html; charset=" + charset;
   out.SetContent(lastSource);
 }
 
-bool refused_for_size(const YRCheckInput& input) {
-  return input.refusal == yrclient::document_limit_text();
-}
-
-/// The result line of a document refused for its size; nothing of the
-/// document before it stays on the page, its frame included.
+/// The result line of a document refused (too large, or at an address that
+/// cannot be fetched); nothing of the document before it stays on the page,
+/// its frame included.
 void show_refusal(YRXMLComplexElement& body, const YRCheckInput& input, std::string& lastSource,
                   bool& lastSourceIsUrl) {
   std::string().swap(lastSource);
@@ -108,10 +110,11 @@ struct FreedMemoryGivenBack {
 }  // namespace
 
 YRShownResult run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
-                                  bool& lastSourceIsUrl, YRHTMLinHeader& in, YRHTMLoutHeader& out,
+                                  bool& lastSourceIsUrl, std::string& lastSourceCharset,
+                                  YRHTMLinHeader& in, YRHTMLoutHeader& out,
                                   const std::string& command) {
   if (command == "/kolvey-localfile.html") {
-    answer_uploaded_document(out, lastSource);
+    answer_uploaded_document(out, lastSource, lastSourceCharset);
     return YRShownResult::kNone;
   }
   const FreedMemoryGivenBack givenBack;
@@ -120,14 +123,14 @@ YRShownResult run_checker_command(YRHTMLStartKontextN& page, std::string& lastSo
   if (command == "loadurl") {
     input = take_address(body, lastSource, lastSourceIsUrl, in);
   } else if (command == "loadfile") {
-    input = take_upload(lastSource, lastSourceIsUrl, in);
+    input = take_upload(lastSource, lastSourceIsUrl, lastSourceCharset, in);
   }
   YRXMLComplexElement* area = element_with_id(body, "cifrmdsply");
   if (area == nullptr) {
     out.SetContent(page.PageText());
     return YRShownResult::kEarlier;
   }
-  const bool refused = refused_for_size(input);
+  const bool refused = !input.refusal.empty();
   if (refused) show_refusal(*body, input, lastSource, lastSourceIsUrl);
   const YRShownResult shown =
       refused || !input.content.empty() ? YRShownResult::kNew : YRShownResult::kEarlier;

@@ -24,11 +24,13 @@ enum class YRShownResult {
 /// The page's elements are found by their ids: the address box "idurltext",
 /// the result line "ctildrslt" and the analysis area "cifrmdsply".
 /// `lastSource` and `lastSourceIsUrl` are what the page keeps of the last
-/// document for its frame: its address, or the uploaded text itself.
+/// document for its frame: its address, or the uploaded text itself, which
+/// the frame is told to read in `lastSourceCharset`.
 /// A check waits its turn while the documents being checked at once would
 /// exceed yrchecker::kMaxBytesCheckedAtOnce.
 YRShownResult run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
-                                  bool& lastSourceIsUrl, YRHTMLinHeader& in, YRHTMLoutHeader& out,
+                                  bool& lastSourceIsUrl, std::string& lastSourceCharset,
+                                  YRHTMLinHeader& in, YRHTMLoutHeader& out,
                                   const std::string& command);
 
 /// The page no longer shows its last result: its result line says so and

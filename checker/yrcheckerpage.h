@@ -43,6 +43,9 @@ class YRHTMLKontextKolveWEBbase : public YRHTMLKontextN {
   std::string lastSource;
   /// True when lastSource is an address, false when it is uploaded text.
   bool lastSourceIsUrl = false;
+  /// The encoding that uploaded text was read in, by the name that its
+  /// frame's Content-Type gives it; that of the empty text at first.
+  std::string lastSourceCharset = "utf-8";
 
  private:
   void _build_page();

@@ -1,6 +1,7 @@
 #include "foundation/yrdocumentencoding.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -209,12 +210,16 @@ YRDocumentEncoding document_encoding(std::string_view bytes, std::string_view co
   return {{Kind::Windows1252, ""}, 0};
 }
 
-std::string document_in_utf8(std::string bytes, std::string_view contentType) {
+YRDecodedDocument decode_document(std::string bytes, std::string_view contentType) {
   const YRDocumentEncoding found = document_encoding(bytes, contentType);
   const std::string_view text = std::string_view(bytes).substr(found.byteOrderMarkBytes);
   if (found.encoding.kind == Kind::Utf8 && is_valid_utf8(text)) {
     bytes.erase(0, found.byteOrderMarkBytes);
-    return bytes;
+    return {std::move(bytes), found.encoding};
   }
-  return text_in_utf8(text, found.encoding);
+  return {text_in_utf8(text, found.encoding), found.encoding};
+}
+
+std::string document_in_utf8(std::string bytes, std::string_view contentType) {
+  return decode_document(std::move(bytes), contentType).utf8;
 }

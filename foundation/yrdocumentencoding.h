@@ -38,7 +38,18 @@ std::optional<YRTextEncoding> charset_rule_encoding(std::string_view bytes);
 /// The document's encoding; `contentType` is the transport's Content-Type ("" without one).
 YRDocumentEncoding document_encoding(std::string_view bytes, std::string_view contentType);
 
-/// The document in UTF-8 without its byte-order mark. Line breaks stay where
-/// they were, so the lines keep their numbers. A document that is valid UTF-8
-/// already is given back as it is.
+struct YRDecodedDocument {
+  /// The document in UTF-8 without its byte-order mark. Line breaks stay
+  /// where they were, so the lines keep their numbers. A document that is
+  /// valid UTF-8 already is given back as it is.
+  std::string utf8;
+  /// The encoding that it was read in.
+  YRTextEncoding encoding;
+};
+
+/// The document read in its encoding, and that encoding; `contentType` as for
+/// document_encoding.
+YRDecodedDocument decode_document(std::string bytes, std::string_view contentType);
+
+/// decode_document's text alone.
 std::string document_in_utf8(std::string bytes, std::string_view contentType);

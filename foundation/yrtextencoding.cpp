@@ -14,6 +14,8 @@ namespace {
 using Kind = YRTextEncodingKind;
 
 struct EncodingLabels {
+  /// The label that names the encoding in a Content-Type's charset, as browsers name it.
+  const char* name;
   /// Every label of the encoding, separated by blanks, in lower case.
   const char* labels;
   Kind kind;
@@ -22,62 +24,78 @@ struct EncodingLabels {
 
 // The labels browsers know, each with the encoding it names. Where browsers
 // read an encoding as a wider one (GBK as gb18030, EUC-KR as windows-949,
-// Shift_JIS as windows-31j), the converter is the wider one too.
+// Shift_JIS as windows-31j), the converter is the wider one too, and so is
+// the name where browsers know the wider one by a name of its own.
 constexpr std::array<EncodingLabels, 37> kEncodings = {{
-    {"unicode-1-1-utf-8 unicode11utf8 unicode20utf8 utf-8 utf8 x-unicode20utf8", Kind::Utf8, ""},
-    {"csunicode iso-10646-ucs-2 ucs-2 unicode unicodefeff utf-16 utf-16le", Kind::Utf16LE, ""},
-    {"unicodefffe utf-16be", Kind::Utf16BE, ""},
-    {"ansi_x3.4-1968 ascii cp1252 cp819 csisolatin1 ibm819 iso-8859-1 iso-ir-100 iso8859-1 "
+    {"utf-8", "unicode-1-1-utf-8 unicode11utf8 unicode20utf8 utf-8 utf8 x-unicode20utf8",
+     Kind::Utf8, ""},
+    {"utf-16le", "csunicode iso-10646-ucs-2 ucs-2 unicode unicodefeff utf-16 utf-16le",
+     Kind::Utf16LE, ""},
+    {"utf-16be", "unicodefffe utf-16be", Kind::Utf16BE, ""},
+    {"windows-1252",
+     "ansi_x3.4-1968 ascii cp1252 cp819 csisolatin1 ibm819 iso-8859-1 iso-ir-100 iso8859-1 "
      "iso88591 iso_8859-1 iso_8859-1:1987 l1 latin1 us-ascii windows-1252 x-cp1252",
      Kind::Windows1252, ""},
-    {"866 cp866 csibm866 ibm866", Kind::Other, "IBM866"},
-    {"csisolatin2 iso-8859-2 iso-ir-101 iso8859-2 iso88592 iso_8859-2 iso_8859-2:1987 l2 latin2",
+    {"ibm866", "866 cp866 csibm866 ibm866", Kind::Other, "IBM866"},
+    {"iso-8859-2",
+     "csisolatin2 iso-8859-2 iso-ir-101 iso8859-2 iso88592 iso_8859-2 iso_8859-2:1987 l2 latin2",
      Kind::Other, "ISO-8859-2"},
-    {"csisolatin3 iso-8859-3 iso-ir-109 iso8859-3 iso88593 iso_8859-3 iso_8859-3:1988 l3 latin3",
+    {"iso-8859-3",
+     "csisolatin3 iso-8859-3 iso-ir-109 iso8859-3 iso88593 iso_8859-3 iso_8859-3:1988 l3 latin3",
      Kind::Other, "ISO-8859-3"},
-    {"csisolatin4 iso-8859-4 iso-ir-110 iso8859-4 iso88594 iso_8859-4 iso_8859-4:1988 l4 latin4",
+    {"iso-8859-4",
+     "csisolatin4 iso-8859-4 iso-ir-110 iso8859-4 iso88594 iso_8859-4 iso_8859-4:1988 l4 latin4",
      Kind::Other, "ISO-8859-4"},
-    {"csisolatincyrillic cyrillic iso-8859-5 iso-ir-144 iso8859-5 iso88595 iso_8859-5 "
+    {"iso-8859-5",
+     "csisolatincyrillic cyrillic iso-8859-5 iso-ir-144 iso8859-5 iso88595 iso_8859-5 "
      "iso_8859-5:1988",
      Kind::Other, "ISO-8859-5"},
-    {"arabic asmo-708 csiso88596e csiso88596i csisolatinarabic ecma-114 iso-8859-6 iso-8859-6-e "
+    {"iso-8859-6",
+     "arabic asmo-708 csiso88596e csiso88596i csisolatinarabic ecma-114 iso-8859-6 iso-8859-6-e "
      "iso-8859-6-i iso-ir-127 iso8859-6 iso88596 iso_8859-6 iso_8859-6:1987",
      Kind::Other, "ISO-8859-6"},
-    {"csisolatingreek ecma-118 elot_928 greek greek8 iso-8859-7 iso-ir-126 iso8859-7 iso88597 "
+    {"iso-8859-7",
+     "csisolatingreek ecma-118 elot_928 greek greek8 iso-8859-7 iso-ir-126 iso8859-7 iso88597 "
      "iso_8859-7 iso_8859-7:1987 sun_eu_greek",
      Kind::Other, "ISO-8859-7"},
-    {"csiso88598e csisolatinhebrew hebrew iso-8859-8 iso-8859-8-e iso-ir-138 iso8859-8 iso88598 "
+    {"iso-8859-8",
+     "csiso88598e csisolatinhebrew hebrew iso-8859-8 iso-8859-8-e iso-ir-138 iso8859-8 iso88598 "
      "iso_8859-8 iso_8859-8:1988 visual csiso88598i iso-8859-8-i logical",
      Kind::Other, "ISO-8859-8"},
-    {"csisolatin6 iso-8859-10 iso-ir-157 iso8859-10 iso885910 l6 latin6", Kind::Other,
-     "ISO-8859-10"},
-    {"iso-8859-13 iso8859-13 iso885913", Kind::Other, "ISO-8859-13"},
-    {"iso-8859-14 iso8859-14 iso885914", Kind::Other, "ISO-8859-14"},
-    {"csisolatin9 iso-8859-15 iso8859-15 iso885915 iso_8859-15 l9", Kind::Other, "ISO-8859-15"},
-    {"iso-8859-16", Kind::Other, "ISO-8859-16"},
-    {"cskoi8r koi koi8 koi8-r koi8_r", Kind::Other, "KOI8-R"},
-    {"koi8-ru koi8-u", Kind::Other, "KOI8-U"},
-    {"csmacintosh mac macintosh x-mac-roman", Kind::Other, "MACINTOSH"},
-    {"dos-874 iso-8859-11 iso8859-11 iso885911 tis-620 windows-874", Kind::Other, "CP874"},
-    {"cp1250 windows-1250 x-cp1250", Kind::Other, "CP1250"},
-    {"cp1251 windows-1251 x-cp1251", Kind::Other, "CP1251"},
-    {"cp1253 windows-1253 x-cp1253", Kind::Other, "CP1253"},
-    {"cp1254 csisolatin5 iso-8859-9 iso-ir-148 iso8859-9 iso88599 iso_8859-9 iso_8859-9:1989 l5 "
+    {"iso-8859-10", "csisolatin6 iso-8859-10 iso-ir-157 iso8859-10 iso885910 l6 latin6",
+     Kind::Other, "ISO-8859-10"},
+    {"iso-8859-13", "iso-8859-13 iso8859-13 iso885913", Kind::Other, "ISO-8859-13"},
+    {"iso-8859-14", "iso-8859-14 iso8859-14 iso885914", Kind::Other, "ISO-8859-14"},
+    {"iso-8859-15", "csisolatin9 iso-8859-15 iso8859-15 iso885915 iso_8859-15 l9", Kind::Other,
+     "ISO-8859-15"},
+    {"iso-8859-16", "iso-8859-16", Kind::Other, "ISO-8859-16"},
+    {"koi8-r", "cskoi8r koi koi8 koi8-r koi8_r", Kind::Other, "KOI8-R"},
+    {"koi8-u", "koi8-ru koi8-u", Kind::Other, "KOI8-U"},
+    {"macintosh", "csmacintosh mac macintosh x-mac-roman", Kind::Other, "MACINTOSH"},
+    {"windows-874", "dos-874 iso-8859-11 iso8859-11 iso885911 tis-620 windows-874", Kind::Other,
+     "CP874"},
+    {"windows-1250", "cp1250 windows-1250 x-cp1250", Kind::Other, "CP1250"},
+    {"windows-1251", "cp1251 windows-1251 x-cp1251", Kind::Other, "CP1251"},
+    {"windows-1253", "cp1253 windows-1253 x-cp1253", Kind::Other, "CP1253"},
+    {"windows-1254",
+     "cp1254 csisolatin5 iso-8859-9 iso-ir-148 iso8859-9 iso88599 iso_8859-9 iso_8859-9:1989 l5 "
      "latin5 windows-1254 x-cp1254",
      Kind::Other, "CP1254"},
-    {"cp1255 windows-1255 x-cp1255", Kind::Other, "CP1255"},
-    {"cp1256 windows-1256 x-cp1256", Kind::Other, "CP1256"},
-    {"cp1257 windows-1257 x-cp1257", Kind::Other, "CP1257"},
-    {"cp1258 windows-1258 x-cp1258", Kind::Other, "CP1258"},
-    {"x-mac-cyrillic x-mac-ukrainian", Kind::Other, "MAC-CYRILLIC"},
-    {"chinese csgb2312 csiso58gb231280 gb2312 gb_2312 gb_2312-80 gbk iso-ir-58 x-gbk", Kind::Other,
-     "GB18030"},
-    {"gb18030", Kind::Other, "GB18030"},
-    {"big5 big5-hkscs cn-big5 csbig5 x-x-big5", Kind::Other, "BIG5-HKSCS"},
-    {"cseucpkdfmtjapanese euc-jp x-euc-jp", Kind::Other, "EUC-JP"},
-    {"csiso2022jp iso-2022-jp", Kind::Other, "ISO-2022-JP"},
-    {"csshiftjis ms932 ms_kanji shift-jis shift_jis sjis windows-31j x-sjis", Kind::Other, "CP932"},
-    {"cseuckr csksc56011987 euc-kr iso-ir-149 korean ks_c_5601-1987 ks_c_5601-1989 ksc5601 "
+    {"windows-1255", "cp1255 windows-1255 x-cp1255", Kind::Other, "CP1255"},
+    {"windows-1256", "cp1256 windows-1256 x-cp1256", Kind::Other, "CP1256"},
+    {"windows-1257", "cp1257 windows-1257 x-cp1257", Kind::Other, "CP1257"},
+    {"windows-1258", "cp1258 windows-1258 x-cp1258", Kind::Other, "CP1258"},
+    {"x-mac-cyrillic", "x-mac-cyrillic x-mac-ukrainian", Kind::Other, "MAC-CYRILLIC"},
+    {"gb18030", "chinese csgb2312 csiso58gb231280 gb2312 gb_2312 gb_2312-80 gbk iso-ir-58 x-gbk",
+     Kind::Other, "GB18030"},
+    {"gb18030", "gb18030", Kind::Other, "GB18030"},
+    {"big5", "big5 big5-hkscs cn-big5 csbig5 x-x-big5", Kind::Other, "BIG5-HKSCS"},
+    {"euc-jp", "cseucpkdfmtjapanese euc-jp x-euc-jp", Kind::Other, "EUC-JP"},
+    {"iso-2022-jp", "csiso2022jp iso-2022-jp", Kind::Other, "ISO-2022-JP"},
+    {"shift_jis", "csshiftjis ms932 ms_kanji shift-jis shift_jis sjis windows-31j x-sjis",
+     Kind::Other, "CP932"},
+    {"euc-kr",
+     "cseuckr csksc56011987 euc-kr iso-ir-149 korean ks_c_5601-1987 ks_c_5601-1989 ksc5601 "
      "ksc_5601 windows-949",
      Kind::Other, "CP949"},
 }};
@@ -253,6 +271,15 @@ std::optional<YRTextEncoding> encoding_for_label(std::string_view label) {
     }
   }
   return std::nullopt;
+}
+
+const char* encoding_name(YRTextEncoding encoding) {
+  for (const EncodingLabels& row : kEncodings) {
+    if (row.kind == encoding.kind && std::string_view(row.converterName) == encoding.converterName) {
+      return row.name;
+    }
+  }
+  return kEncodings.front().name;  // not reached: every encoding comes from the table
 }
 
 bool is_valid_utf8(std::string_view bytes) {

@@ -21,6 +21,10 @@ struct YRTextEncoding {
 /// space do not count. None for a label that browsers do not know.
 std::optional<YRTextEncoding> encoding_for_label(std::string_view label);
 
+/// The encoding's name as browsers give it, which a Content-Type's charset
+/// accepts ("utf-8", "windows-1252", "utf-16le", "shift_jis"...).
+const char* encoding_name(YRTextEncoding encoding);
+
 /// Appends the code point (at most U+10FFFF) in UTF-8.
 void append_utf8(std::string& out, uint32_t codePoint);
 

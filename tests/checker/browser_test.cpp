@@ -1,8 +1,9 @@
 // The real checker program driven in a headless Chromium: the start page,
 // checks by address and by upload, a jump to a problem's line, documents in
-// several encodings, and checked documents that try to run script. The browser's steps are in
-// e2e/check_in_browser.mjs; this test starts the program and a document
-// server, and leaves a screenshot in the build folder.
+// several encodings (in the listing and in the frame), and checked documents
+// that try to run script. The browser's steps are in e2e/check_in_browser.mjs;
+// this test starts the program and a document server, and leaves a
+// screenshot in the build folder.
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ std::string json_text(const std::string& text) {
   return quoted + "\"";
 }
 
-/// An upload and the texts that its listing must show, for the browser's steps.
+/// An upload and the texts that its listing and its frame must show, for the browser's steps.
 std::string encoded_upload(const std::string& path, const std::vector<std::string>& texts) {
   std::string list;
   for (const std::string& text : texts) list += (list.empty() ? "" : ", ") + json_text(text);

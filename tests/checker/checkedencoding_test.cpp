@@ -1,6 +1,6 @@
 // Uploads in encodings other than UTF-8: the check reads them in UTF-8 on
-// their own lines, the frame gets them as they came, and the size limit is
-// that of the bytes that came.
+// their own lines, the frame gets them as they came with the encoding they
+// were read in, and the size limit is that of the bytes that came.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,31 @@ TEST_F(CheckedEncodingTest, UploadsAreListedInUtf8WithTheirProblemsOnTheirLines)
     EXPECT_TRUE(has(area, ">\xE2\x82\xAC</span>")) << area;
     EXPECT_TRUE(has(area, "name=\"aroundline3\"")) << area;
     EXPECT_EQ(checker.page.lastSource, test.bytes);
+  }
+}
+
+// Guards: the frame has an origin of its own, so a browser read an undeclared
+// UTF-8 document there as windows-1252 while the listing showed it right.
+TEST_F(CheckedEncodingTest, TheFrameIsToldTheEncodingThatTheListingWasReadIn) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* charset;
+  } cases[] = {
+      {"utf8.html", "<p>Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC</p>", "utf-8"},
+      {"windows1252.html", "<p>Gr\xFC\xDF" "e \x80</p>", "windows-1252"},
+      {"utf16le.html", "\xFF\xFE" + utf16_bytes(u"<p>Gr\u00fc\u00dfe</p>", true), "utf-16le"},
+      {"koi8r.html", "<meta charset=\"koi8-r\"><p>\xC1</p>", "koi8-r"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    Upload(test.name, test.bytes);
+    const Exchange& frame = checker.Get("/kolvey-localfile.html");
+    EXPECT_EQ(frame.out.Body(), test.bytes);
+    EXPECT_NE(frame.out.headerText.find(std::string("\r\nContent-Type: text/html; charset=") +
+                                        test.charset + "\r\n"),
+              std::string::npos)
+        << frame.out.headerText;
   }
 }
 

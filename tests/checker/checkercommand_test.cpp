@@ -8,6 +8,7 @@
 
 #include "checker/support/checker_exchange.h"
 #include "checker/yrcheckercommand.h"
+#include "foundation/yrstring.h"
 #include "net/support/fakehttpserver.h"
 
 namespace {
@@ -216,8 +217,25 @@ TEST_F(CheckerCommandTest, AddressesThatCannotBeFetchedAreAnsweredWithTheirMessa
     EXPECT_EQ(answer.out.status, 265);
     const std::string area = checker.Printed("cifrmdsply");
     EXPECT_TRUE(has(area, "<hr/>" + test.message)) << area;
+    EXPECT_TRUE(has(checker.Printed("ctildrslt"), escape_markup(test.message) + ", not checked. ("))
+        << checker.Printed("ctildrslt");
     EXPECT_FALSE(has(answer.out.Body(), "root:"));
     EXPECT_FALSE(checker.page.lastSourceIsUrl);
+  }
+}
+
+TEST_F(CheckerCommandTest, RequestsThatBringNoDocumentKeepTheResultLine) {
+  Upload("clean.html", kCleanPage);
+  const std::string line = checker.Printed("ctildrslt");
+  const struct {
+    const char* target;
+    Fields fields;
+  } requests[] = {{"/kolvey-http", {{"frimocommand", "loadurl"}}}, {"/kolvey", {}}};
+  for (const auto& request : requests) {
+    SCOPED_TRACE(request.target);
+    checker.Post(request.target, request.fields);
+    EXPECT_EQ(checker.Printed("ctildrslt"), line);
+    EXPECT_EQ(checker.Get("/kolvey-localfile.html").out.Body(), kCleanPage);
   }
 }
 

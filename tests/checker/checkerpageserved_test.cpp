@@ -1,5 +1,6 @@
 // The checker page served on a loopback port, as a browser uses it: what its
-// frame loads, and what the page shows after a document too large to check.
+// frame loads, and what the page shows after a document too large to check
+// or an address that cannot be fetched.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include "checker/support/checker_visit.h"
 #include "checker/yrstartup.h"
+#include "foundation/yrstring.h"
 #include "framework/support/test_server.h"
 #include "framework/support/text_search.h"
 #include "net/support/fakehttpserver.h"
@@ -15,6 +17,10 @@ namespace {
 
 const char kSmallPage[] = "<html><head><title>t</title></head>\n<body><p>small</p></body></html>\n";
 const size_t kTooLarge = 16 * 1024 * 1024 + 1;
+
+std::string ok_answer(const std::string& body) {
+  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
 
 class CheckerPageServed : public ::testing::Test {
  protected:
@@ -40,9 +46,7 @@ TEST_F(CheckerPageServed, TheFrameIsAnEmptyPageBeforeAnyCheck) {
 // document before it, which read as the refused document's result.
 TEST_F(CheckerPageServed, ADocumentTooLargeShowsItsRefusalAndNoEarlierDocument) {
   const std::string tooLarge = "<html>" + std::string(kTooLarge - 6, ' ');
-  FakeHttpServer documents({ClosingAnswer({"HTTP/1.1 200 OK\r\nContent-Length: " +
-                                           std::to_string(tooLarge.size()) + "\r\n\r\n" +
-                                           tooLarge})});
+  FakeHttpServer documents({ClosingAnswer({ok_answer(tooLarge)})});
   const std::string typed = documents.Url("/big.html").substr(7);
   const struct {
     const char* how;
@@ -62,6 +66,31 @@ TEST_F(CheckerPageServed, ADocumentTooLargeShowsItsRefusalAndNoEarlierDocument) 
     EXPECT_TRUE(holds(answer.body, "src=\"kolvey-localfile.html?frimoid=" + visit.Frimoid() + "\""));
     EXPECT_EQ(visit.Frame().body, "");
     // Later views of the page still say so.
+    EXPECT_EQ(result_line(visit.View().body), line);
+  }
+}
+
+// Guards: an address that could not be fetched said so only below the result
+// line of the document before it, whose frame stayed too.
+TEST_F(CheckerPageServed, AnAddressThatCannotBeFetchedReplacesTheEarlierResult) {
+  FakeHttpServer documents({ClosingAnswer({ok_answer(kSmallPage)})});
+  const std::string earlierTyped = documents.Url("/clean.html").substr(7);
+  const std::string typed = "127.0.0.1:1/missing.html";
+  for (const bool earlierByAddress : {false, true}) {
+    SCOPED_TRACE(earlierByAddress ? "after a check by address" : "after a check by upload");
+    const RawResponse earlier = earlierByAddress ? visit.LoadUrl(earlierTyped)
+                                                 : visit.Upload("clean.html", kSmallPage);
+    ASSERT_TRUE(holds(result_line(earlier.body), "no errors found. (")) << earlier.body;
+
+    const RawResponse answer = visit.LoadUrl(typed);
+    const std::string line = result_line(answer.body);
+    EXPECT_TRUE(holds(line, escape_markup("can't create data source descriptor") +
+                                ", not checked. (http://" + typed + ") "))
+        << line;
+    EXPECT_FALSE(holds(line, "no errors found")) << line;
+    EXPECT_TRUE(holds(answer.body, "src=\"kolvey-localfile.html?frimoid=" + visit.Frimoid() + "\""));
+    EXPECT_EQ(visit.Frame().body, "");
+    // A view of the page brings no document and keeps the line.
     EXPECT_EQ(result_line(visit.View().body), line);
   }
 }

@@ -130,8 +130,9 @@ TEST(TextEncoding, LabelsNameTheEncodingsBrowsersReadThemAs) {
 }
 
 // Guards: a name in the label table that the C library does not know would
-// read every document of that encoding wrongly.
-TEST(TextEncoding, EveryConverterOfTheTableExists) {
+// read every document of that encoding wrongly; a name that browsers read as
+// another encoding would show the document of a Content-Type garbled.
+TEST(TextEncoding, EveryEncodingOfTheTableHasAConverterAndAName) {
   for (const char* label : {"ibm866", "iso-8859-2", "iso-8859-3", "iso-8859-4", "iso-8859-5",
                             "iso-8859-6", "iso-8859-7", "iso-8859-8", "iso-8859-10",
                             "iso-8859-13", "iso-8859-14", "iso-8859-15", "iso-8859-16", "koi8-r",
@@ -147,6 +148,34 @@ TEST(TextEncoding, EveryConverterOfTheTableExists) {
     EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));
     if (converter != reinterpret_cast<iconv_t>(-1)) iconv_close(converter);
     EXPECT_EQ(text_in_utf8("ab\n", *encoding), "ab\n");
+    const auto named = encoding_for_label(encoding_name(*encoding));
+    ASSERT_TRUE(named.has_value()) << encoding_name(*encoding);
+    EXPECT_EQ(named->kind, encoding->kind);
+    EXPECT_STREQ(named->converterName, encoding->converterName);
+  }
+}
+
+TEST(TextEncoding, DocumentsNameTheEncodingThatTheyWereReadIn) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string contentType;
+    std::string name;
+  } cases[] = {
+      {"valid utf-8", "Gr\xC3\xBC\xC3\x9F" "e", "", "utf-8"},
+      {"nothing", "", "", "utf-8"},
+      {"not utf-8", "caf\xE9", "", "windows-1252"},
+      {"utf-8 mark", "\xEF\xBB\xBF" "caf\xE9", "", "utf-8"},
+      {"utf-16le mark", "\xFF\xFE" + utf16_bytes(u"a", true), "", "utf-16le"},
+      {"utf-16be mark", "\xFE\xFF" + utf16_bytes(u"a", false), "", "utf-16be"},
+      {"meta latin1", "<meta charset=latin1>\xE9", "", "windows-1252"},
+      {"meta sjis", "<meta charset=\"sjis\">\x82\xA0", "", "shift_jis"},
+      {"meta gbk", "<meta charset=gbk>\xC4\xE3", "", "gb18030"},
+      {"transport koi8", "\xC1", "text/css; charset=koi8", "koi8-r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(encoding_name(decode_document(c.bytes, c.contentType).encoding), c.name);
   }
 }
 

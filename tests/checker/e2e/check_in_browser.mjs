@@ -1,6 +1,7 @@
 // Drives the checker in a headless Chromium as a user would: the start page,
 // a check by address, a check by upload, a jump to a problem's line,
-// documents in several encodings, and documents that try to run script.
+// documents in several encodings (in the listing and in the frame), and
+// documents that try to run script.
 // Prints one line per step; exits non-zero on the first step that fails.
 //
 // Usage: node check_in_browser.mjs <settings.json>
@@ -10,7 +11,8 @@
 //   upload       path of a page with problems to upload
 //   hostileUpload path of the hostile page to upload
 //   beacon       a text in every address the hostile page's scripts would request
-//   encodings    uploads in several encodings: {upload: path, texts: [texts its listing shows]}
+//   encodings    uploads in several encodings: {upload: path, texts: [texts that its listing
+//                and its frame show]}
 //   greetingLine the line of each of them that holds its first text
 //   profile      a fresh folder for the browser's profile
 //   screenshot   where to save the screenshot
@@ -32,6 +34,17 @@ async function submitAndWait(page, button) {
 
 async function resultLine(page) {
   return page.textContent('#ctildrslt');
+}
+
+// The text of the document in the page's frame, its comments included.
+async function frameText(page) {
+  return page.frameLocator('#aspage').locator(':root').evaluate(() => {
+    const kinds = NodeFilter.SHOW_TEXT | NodeFilter.SHOW_COMMENT;
+    const walker = document.createTreeWalker(document, kinds);
+    let text = '';
+    while (walker.nextNode()) text += `${walker.currentNode.data}\n`;
+    return text;
+  });
 }
 
 async function showsColouredDocument(page) {
@@ -98,8 +111,13 @@ async function run() {
       await submitAndWait(page, '#idfilebutton');
       check((await resultLine(page)).includes(`(${name})`), `${name} is checked`);
       const listing = await page.textContent('#cifrmdsply pre');
+      // The frame has an origin of its own: it reads the document in the
+      // encoding that its answer names, never in one it guesses.
+      const shown = await frameText(page);
       for (const text of encoded.texts) {
         check(listing.includes(text), `the listing of ${name} shows "${text}"`);
+        check(shown.includes(text),
+              `the frame of ${name} shows "${text}" too (${shown.replace(/\s+/g, ' ').trim()})`);
       }
       // The line keeps its number: "003 | <p>...".
       const line = listing.split('\n').find((text) => text.includes(encoded.texts[0])) ?? '';
