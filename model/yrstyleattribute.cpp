@@ -2,6 +2,7 @@
 
 #include "css/yrcssinspector.h"
 #include "css/yrcssproperty.h"
+#include "css/yrstyledeclarations.h"
 #include "foundation/yrexception.h"
 #include "foundation/yrstring.h"
 
@@ -18,19 +19,16 @@ void YRStyleAttribute::Print(std::ostream& out) {
 }
 
 const std::string& YRStyleAttribute::Assign(const std::string& text) {
-  // Only blanks are trimmed: a tab stays part of a name, which then matches nothing.
-  static const std::string kBlank = " ";
-  for (const std::string& piece : split_string(text, ";")) {
-    const YRStringList parts = split_string(trim(piece, kBlank), ":");
-    if (parts.empty()) continue;
-    // A value holding a colon itself (a URL with a scheme) fails here too.
-    if (parts.size() != 2) {
+  YRStyleDeclarationCutter declarations(text);
+  while (const std::optional<YRStyleDeclaration> declaration = declarations.Next()) {
+    if (declaration->IsBlank()) continue;
+    if (!declaration->HasColon()) {
       throw YRException("style syntax wrong at: >" + text + "< ", __LINE__, "YRStyleAttribute");
     }
     std::unique_ptr<YRCSSBaseclassProperty> property =
-        globalCSSInspector().CreateProperty(trim(parts[0], kBlank));
+        globalCSSInspector().CreateProperty(std::string(declaration->name.Of(text)));
     if (!property) continue;
-    property->SetValue(trim(parts[1], kBlank));
+    property->SetValue(std::string(declaration->value.Of(text)));
     _properties.push_back(std::move(property));
   }
   return empty_text;

@@ -20,9 +20,10 @@ class YRStyleAttribute : public YRXMLComplexAttribute2 {
   bool IsSet() override;
   /// "name:value; " per declaration, in the order assigned.
   void Print(std::ostream& out) override;
-  /// Appends the declarations of a "name:value;..." text. Names the global CSS
-  /// inspector does not know are dropped; a piece that is not one name and one
-  /// value throws YRException and ends the assignment (earlier ones stay).
+  /// Appends the declarations of a "name:value;..." text, cut as CSS cuts
+  /// them. Names the global CSS inspector does not know are dropped; a
+  /// declaration without a ":" throws YRException and ends the assignment
+  /// (earlier ones stay).
   const std::string& Assign(const std::string& text) override;
   /// Null or empty changes nothing.
   const char* Assign(const char* text) override;

@@ -1,19 +1,16 @@
 #include "parser/yrreoutputcss.h"
 
 #include "css/yrcssinspector.h"
+#include "css/yrstyledeclarations.h"
 #include "foundation/yrstring.h"
 #include "parser/yrcssdeclarationvalue.h"
 
 namespace {
 
 // Names and values are compared without the white space around them, line
-// breaks and tabs included: a declaration that starts a new line of a style
-// attribute, or a last value followed by a line break, is still well formed.
-constexpr std::string_view kCSSWhitespace = " \t\r\n\f";
-
+// breaks and tabs included: a last value followed by a line break is still
+// well formed.
 std::string_view trim_css(std::string_view text) { return trim_view(text, kCSSWhitespace); }
-
-bool is_blank(std::string_view text) { return trim_css(text).empty(); }
 
 // The name of a property node and its checker; the walk keeps the last one,
 // which its value set asks for again.
@@ -56,27 +53,29 @@ std::string& value_set_text(YRReOutputWalk& walk, const std::string& text,
 
 // One declaration of a style attribute; false when it was rejected.
 bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
-                       std::string_view declaration) {
-  if (is_blank(declaration)) {
-    walk.WriteSpan("frimoAttributePropertyStyle", declaration);
+                       std::string_view declarations, const YRStyleDeclaration& declaration) {
+  const std::string_view whole = declaration.whole.Of(declarations);
+  if (declaration.IsBlank()) {
+    walk.WriteSpan("frimoAttributePropertyStyle", whole);
     return true;
   }
-  const size_t colon = declaration.find(':');
-  const std::string_view name = trim_css(declaration.substr(0, colon));
-  if (colon != std::string_view::npos) {
+  const std::string_view name = declaration.name.Of(declarations);
+  if (declaration.HasColon()) {
+    const size_t nameEnd = declaration.colon + 1 - declaration.whole.begin;
+    const std::string_view afterColon = whole.substr(nameEnd);
     // Read and joined as in a style sheet, so that both judge a declaration alike.
-    const YRCSSDeclarationValue read(declaration.substr(colon + 1));
+    const YRCSSDeclarationValue read(afterColon);
     if (read.ValueSet() != nullptr &&
         walk.Inspector().CheckProperty(name,
                                        value_set_text(walk, read.Text(), *read.ValueSet()))) {
-      walk.WriteSpan("frimoAttributePropertyStyle", declaration.substr(0, colon + 1));
-      walk.WriteSpan("frimoAttributeValueStyle", declaration.substr(colon + 1));
+      walk.WriteSpan("frimoAttributePropertyStyle", whole.substr(0, nameEnd));
+      walk.WriteSpan("frimoAttributeValueStyle", afterColon);
       return true;
     }
   }
   const std::string& message = walk.Inspector().RejectionMessage(name);
   node.errortext.Share(message);
-  walk.WriteSpan("frimoERROR", declaration, node.errortext);
+  walk.WriteSpan("frimoERROR", whole, node.errortext);
   // Every rejected declaration of the attribute shares its key: the last one's message stays.
   walk.ReportProblem(node, message);
   walk.styleError = true;
@@ -144,13 +143,13 @@ void write_style_attribute(YRReOutputWalk& walk, YRDTDElementStruct& node,
     return;
   }
   walk.WriteSpan("frimoAttributeValue", own.substr(0, first));
-  for (size_t start = first; start < end;) {
-    const size_t semicolon = own.find(';', start);
-    const bool terminated = semicolon < end;
-    const size_t stop = terminated ? semicolon : end;
-    const bool accepted = write_declaration(walk, node, own.substr(start, stop - start));
-    if (terminated) walk.WriteSpan(accepted ? "frimoAttributePropertyStyle" : "frimoERROR", ";");
-    start = terminated ? stop + 1 : end;
+  const std::string_view declarations = own.substr(first, end - first);
+  YRStyleDeclarationCutter cutter(declarations);
+  while (const std::optional<YRStyleDeclaration> declaration = cutter.Next()) {
+    const bool accepted = write_declaration(walk, node, declarations, *declaration);
+    if (declaration->HasSeparator()) {
+      walk.WriteSpan(accepted ? "frimoAttributePropertyStyle" : "frimoERROR", ";");
+    }
   }
   walk.WriteSpan("frimoAttributeValue", own.substr(end));
 }

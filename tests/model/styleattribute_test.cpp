@@ -1,5 +1,5 @@
-// The style attribute: declarations split, trimmed, filtered through the
-// global CSS inspector and printed back normalised.
+// The style attribute: declarations cut as CSS cuts them, filtered through
+// the global CSS inspector and printed back normalised.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,19 @@ TEST(StyleAttribute, DeclarationsAreNormalisedOrDropped) {
       {"  ;color : red", "color:red; "},
       {"foo:1; color:red", "color:red; "},
       {"Color:red", ""},
-      {"\tcolor:red", ""},
+      {"\tcolor:red;\n margin:0", "color:red; margin:0; "},
+      // A ":" or ";" inside a call, a quote or a comment neither ends the name
+      // nor the declaration, and a comment is part of neither.
+      {"background:url(a:b)", "background:url(a:b); "},
+      {"background:url('data:image/png;base64,iVBORw0KGgo=');color:red",
+       "background:url('data:image/png;base64,iVBORw0KGgo='); color:red; "},
+      {"font-family:'A;B', serif", "font-family:'A;B', serif; "},
+      {"font-family:\"A;B\"", "font-family:\"A;B\"; "},
+      {"font-family:'A;B", "font-family:'A;B; "},
+      {"color:red /* note: x */", "color:red; "},
+      {"/*c*/color:red", "color:red; "},
+      {"color/* a:b; */ : red", "color:red; "},
+      {"/* x */", ""},
       {"", ""},
       {"  ", ""},
   };
@@ -53,8 +65,9 @@ TEST(StyleAttribute, AssigningAgainAccumulates) {
 TEST(StyleAttribute, MalformedDeclarationThrowsWithTheWholeText) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"color", "color:red; "},
-      {"background:url(a:b)", "color:red; "},
+      {"/* a:b */ color", "color:red; "},
       {"margin:0; width", "color:red; margin:0; "},
+      {"font-family:'A;B'; width", "color:red; font-family:'A;B'; "},
   };
   for (const auto& [text, kept] : cases) {
     SCOPED_TRACE(text);

@@ -108,22 +108,31 @@ TEST(HTMLReOutput, StyleAttributesJudgeEachDeclarationAsStyleSheetsDo) {
   const struct {
     std::string declarations;
     std::string attributeVerdict;  // the sheets may fail to parse instead
+    std::string firstDeclaration = "";  // when not the whole text
   } cases[] = {
       {"font-family:Arial,serif", ""},
       {"font-family:'A B','C D'", ""},
       {"font-family: 'A B' , 'C D'", ""},
       {"font-family:\"Times New Roman\" , serif", ""},
       {"margin: 0  1px", ""},
-      {"color : red ; margin:0", ""},
+      {"color : red ; margin:0", "", "color : red "},
       {"font-family:'A B", check},
-      {"font-family:'A B; color:red", check},
+      {"font-family:'A B; color:red", check},  // the quote holds the rest
       {"font-family:'A B'", ""},
       {"font-family:\"Times New Roman\", serif", ""},
       {"background-image:url('a b.png')", ""},
       {"background:url('a b.png')", future},  // a property left for later
       {"width:'1 px'", check},
       {"colr:red", check},
-      {"-moz-x:1;color:red", future},
+      {"-moz-x:1;color:red", future, "-moz-x:1"},
+      // A ":" or ";" inside a call, a quote or a comment neither ends the name
+      // nor the declaration; the whole check once stopped at the first.
+      {"background-image:url(https://example.com/a.png)", ""},
+      {"background:url('data:image/png;base64,iVBORw0KGgo=')", future},
+      {"font-family:'A;B', serif", ""},
+      {"font-family:\"A;B\"", ""},
+      {"color:red /* note: x */", ""},
+      {"/*c*/color:red", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.declarations);
@@ -143,7 +152,8 @@ TEST(HTMLReOutput, StyleAttributesJudgeEachDeclarationAsStyleSheetsDo) {
       EXPECT_NE(attribute.message, "");
     }
     // The bytes shown are the document's own.
-    const std::string first = c.declarations.substr(0, c.declarations.find(';'));
+    const std::string first =
+        c.firstDeclaration.empty() ? c.declarations : c.firstDeclaration;
     const size_t colon = first.find(':');
     EXPECT_NE(attribute.out.code.find(
                   c.attributeVerdict.empty()
