@@ -31,7 +31,7 @@ std::string parameter(const YRHTMLinHeader& in, std::string name, bool& present)
   return value;
 }
 
-YRCheckInput take_address(YRXMLComplexElement* body, std::string& lastSource,
+YRCheckInput take_address(YRXMLComplexElement* body, YRSharedText& lastSource,
                           bool& lastSourceIsUrl, const YRHTMLinHeader& in) {
   YRCheckInput input;
   bool present = false;
@@ -50,7 +50,7 @@ YRCheckInput take_address(YRXMLComplexElement* body, std::string& lastSource,
 
   YRFetchedDocument fetched = fetch_document(input.address);
   if (fetched.loaded) {
-    lastSource = input.address;
+    lastSource = YRSharedText(input.address);
     lastSourceIsUrl = true;
   }
   input.content = std::move(fetched.content);
@@ -59,7 +59,7 @@ YRCheckInput take_address(YRXMLComplexElement* body, std::string& lastSource,
   return input;
 }
 
-YRCheckInput take_upload(std::string& lastSource, bool& lastSourceIsUrl,
+YRCheckInput take_upload(YRSharedText& lastSource, bool& lastSourceIsUrl,
                          std::string& lastSourceCharset, const YRHTMLinHeader& in) {
   YRCheckInput input;
   bool present = false;
@@ -72,7 +72,7 @@ YRCheckInput take_upload(std::string& lastSource, bool& lastSourceIsUrl,
     return input;
   }
   // The frame gets the document as it came, told the encoding it is listed in.
-  lastSource = input.content;
+  lastSource = YRSharedText(input.content);
   lastSourceIsUrl = false;
   YRDecodedDocument decoded = decode_document(std::move(input.content), "");
   input.content = std::move(decoded.utf8);
@@ -80,10 +80,11 @@ YRCheckInput take_upload(std::string& lastSource, bool& lastSourceIsUrl,
   return input;
 }
 
-/// The uploaded document, for the page's frame. The sandbox policy keeps its
+/// The uploaded document, for the page's frame, shared with the page: however
+/// many frames load it at once, it is held once. The sandbox policy keeps its
 /// scripts from running even where the document is opened on its own; with
 /// an origin of its own, the frame would guess an undeclared encoding.
-void answer_uploaded_document(YRHTMLoutHeader& out, const std::string& lastSource,
+void answer_uploaded_document(YRHTMLoutHeader& out, const YRSharedText& lastSource,
                               const std::string& charset) {
   out.extraHeaderFields["Content-Security-Policy"] = "sandbox";
   out.extraHeaderFields["Content-Type"] = "text/html; charset=" + charset;
@@ -93,9 +94,9 @@ void answer_uploaded_document(YRHTMLoutHeader& out, const std::string& lastSourc
 /// The result line of a document refused (too large, or at an address that
 /// cannot be fetched); nothing of the document before it stays on the page,
 /// its frame included.
-void show_refusal(YRXMLComplexElement& body, const YRCheckInput& input, std::string& lastSource,
+void show_refusal(YRXMLComplexElement& body, const YRCheckInput& input, YRSharedText& lastSource,
                   bool& lastSourceIsUrl) {
-  std::string().swap(lastSource);
+  lastSource = YRSharedText();
   lastSourceIsUrl = false;
   replace_result_line(body, escape_markup(input.refusal) + ", not checked. (" +
                                 escape_markup(input.address) + ") ");
@@ -109,7 +110,7 @@ struct FreedMemoryGivenBack {
 
 }  // namespace
 
-YRShownResult run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
+YRShownResult run_checker_command(YRHTMLStartKontextN& page, YRSharedText& lastSource,
                                   bool& lastSourceIsUrl, std::string& lastSourceCharset,
                                   YRHTMLinHeader& in, YRHTMLoutHeader& out,
                                   const std::string& command) {
@@ -135,7 +136,7 @@ YRShownResult run_checker_command(YRHTMLStartKontextN& page, std::string& lastSo
   const YRShownResult shown =
       refused || !input.content.empty() ? YRShownResult::kNew : YRShownResult::kEarlier;
   const std::string frameSource =
-      lastSourceIsUrl ? lastSource : "kolvey-localfile.html?frimoid=" + page.GetFrimoID();
+      lastSourceIsUrl ? lastSource.Text() : "kolvey-localfile.html?frimoid=" + page.GetFrimoID();
   std::optional<YRCheckTurn> turn;
   if (!input.content.empty()) turn.emplace(document_check_turns(), input.content.size());
   rebuild_analysis_area(*body, *area, frameSource, input);
@@ -152,11 +153,11 @@ YRShownResult run_checker_command(YRHTMLStartKontextN& page, std::string& lastSo
   return shown;
 }
 
-void drop_checker_result(YRHTMLStartKontextN& page, std::string& lastSource,
+void drop_checker_result(YRHTMLStartKontextN& page, YRSharedText& lastSource,
                          bool lastSourceIsUrl) {
   // The largest parts go first: the notice itself may find no room.
   YRXMLComplexElement* body = page.CurrentPage() != nullptr ? page.CurrentPage()->Body() : nullptr;
-  if (!lastSourceIsUrl) std::string().swap(lastSource);
+  if (!lastSourceIsUrl) lastSource = YRSharedText();
   if (body == nullptr) return;
   if (YRXMLComplexElement* area = element_with_id(body, "cifrmdsply")) area->DeleteAllChildren();
   try {

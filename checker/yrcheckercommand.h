@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "foundation/yrsharedtext.h"
 #include "net/yrinheader.h"
 #include "net/yroutheader.h"
 
@@ -28,7 +29,7 @@ enum class YRShownResult {
 /// the frame is told to read in `lastSourceCharset`.
 /// A check waits its turn while the documents being checked at once would
 /// exceed yrchecker::kMaxBytesCheckedAtOnce.
-YRShownResult run_checker_command(YRHTMLStartKontextN& page, std::string& lastSource,
+YRShownResult run_checker_command(YRHTMLStartKontextN& page, YRSharedText& lastSource,
                                   bool& lastSourceIsUrl, std::string& lastSourceCharset,
                                   YRHTMLinHeader& in, YRHTMLoutHeader& out,
                                   const std::string& command);
@@ -36,5 +37,5 @@ YRShownResult run_checker_command(YRHTMLStartKontextN& page, std::string& lastSo
 /// The page no longer shows its last result: its result line says so and
 /// that the document is to be checked again; the analysis area and an
 /// uploaded document are given up. Memory that runs out costs only the notice.
-void drop_checker_result(YRHTMLStartKontextN& page, std::string& lastSource,
+void drop_checker_result(YRHTMLStartKontextN& page, YRSharedText& lastSource,
                          bool lastSourceIsUrl);

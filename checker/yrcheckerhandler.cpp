@@ -9,7 +9,7 @@ void YRHTMLKontextKolveWEBbase::CheckerHandler(YRHTMLinHeader& in, YRHTMLoutHead
       run_checker_command(*this, lastSource, lastSourceIsUrl, lastSourceCharset, in, out, command);
   if (shown == YRShownResult::kNone) return;
   // What the page keeps: the page as answered, and an uploaded document for its frame.
-  const uint64_t keptBytes = out.Body().size() + (lastSourceIsUrl ? 0 : lastSource.size());
+  const uint64_t keptBytes = out.Body().size() + (lastSourceIsUrl ? 0 : lastSource.Size());
   YRKeptResults& results = kept_checker_results();
   const int dropped =
       shown == YRShownResult::kNew

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "foundation/yrsharedtext.h"
 #include "framework/yrpagekontext.h"
 
 class YRHTMLinHeader;
@@ -39,8 +40,9 @@ class YRHTMLKontextKolveWEBbase : public YRHTMLKontextN {
   void ShowColorDialog(YRHTMLinHeader& in, YRHTMLoutHeader& out);
 
   std::string serverName;
-  /// The address of the last successful fetch, or the text of the last upload.
-  std::string lastSource;
+  /// The address of the last successful fetch, or the text of the last
+  /// upload, which every answer to the frame shares.
+  YRSharedText lastSource;
   /// True when lastSource is an address, false when it is uploaded text.
   bool lastSourceIsUrl = false;
   /// The encoding that uploaded text was read in, by the name that its

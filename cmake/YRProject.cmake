@@ -91,7 +91,8 @@ set(YR_TEST_BORROWS_checker
 set(YR_HEAVY_TESTS
     checker_browser_test checker_checkercommand_test checker_checkerfetch_test
     checker_checkedencoding_test checker_checkermemory_test checker_checkmemory_test
-    checker_console_program_test checker_keptresultsmemory_test checker_uploadsunderlimit_test
+    checker_console_program_test checker_framesinflight_test checker_keptresultsmemory_test
+    checker_uploadsunderlimit_test
     framework_contextlimit_test framework_server_large_test framework_server_load_test
     framework_server_mixed_threads_test framework_server_pausing_reader_test
     framework_server_peers_threads_test framework_widgets_in_browser_test

@@ -14,8 +14,10 @@
 #include "foundation/yrscheduler.h"
 #include "framework/yrcontextfactory.h"
 #include "framework/yrintention.h"
+#include "net/yranswersinflight.h"
 #include "net/yrcontextregistry.h"
 #include "net/yrinterface.h"
+#include "net/yrhttplimits.h"
 #include "net/yrnetlimits.h"
 
 class YRPersistentAppStorage;
@@ -55,6 +57,8 @@ class YRFrimoApplication {
   /// How long the reader of an answer may take no byte before its connection
   /// is given up; connections accepted later get it (tests shorten it).
   std::atomic<int32_t> readerStallMs{yrnet::kReaderStallMs};
+  /// The bodies that the connections of all listeners are sending.
+  YRAnswersInFlight answersInFlight{yrhttp::kMaxAnswerBytesInFlight};
 
   /// Connections alive: the application deletes those that their jobs could
   /// not release (a request still queued when the scheduler stopped).

@@ -35,6 +35,14 @@ constexpr uint32_t kFileChunkBytes = 20480;
 /// A file body sent straight from the file goes in pieces of this size;
 /// between pieces the connection's next request may be read ahead.
 constexpr uint64_t kFileSendPieceBytes = 4 * 1024 * 1024;
+/// The bodies that answers in flight hold together (a body that several
+/// connections send counts once): a reader may take nothing for a minute,
+/// and the page of a large check is some hundred MB, so a few hundred
+/// connections would otherwise hold GBs. Past it a new large answer is
+/// refused with 503; an answer while nothing else is in flight always goes.
+constexpr uint64_t kMaxAnswerBytesInFlight = uint64_t{512} << 20;
+/// Answers no larger than this are never refused.
+constexpr uint64_t kAnswerAlwaysSentBytes = 64 * 1024;
 /// A CGI program running longer is killed with its process group.
 constexpr int32_t kCgiTimeLimitMs = 30000;
 /// CGI output beyond this is cut off (and the program killed).

@@ -91,7 +91,9 @@ YRStandardWorkerObject* YRFrimoInterfaceDeviceHTTP::Accept(int32_t timeoutMs) {
                                                    {"port", client->Service()},
                                                    {"protocol", _scheme}};
   try {
-    return new YRStandardWorkerObjectHTTP(connection, std::move(properties));
+    return new YRStandardWorkerObjectHTTP(
+        connection, std::move(properties),
+        _application != nullptr ? &_application->answersInFlight : nullptr);
   } catch (...) {
     delete connection;
     throw;

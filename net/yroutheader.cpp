@@ -56,7 +56,7 @@ void YRHTMLoutHeader::Reset(std::shared_ptr<YRAnswerSignal> signal) {
   servedPath.clear();
   status = 500;
   _redirectTarget.clear();
-  _body.clear();
+  _body = YRSharedText();
   bodyInMemory = 0;
   state.store(0);
   bytesSent = 0;
@@ -72,7 +72,7 @@ void YRHTMLoutHeader::Reset(std::shared_ptr<YRAnswerSignal> signal) {
 
 std::string YRHTMLoutHeader::BuildHeader(int32_t code, const std::string& reason, int32_t length,
                                          int32_t kind, int32_t bodyInMemoryFlag) {
-  if (bodyInMemoryFlag != 0) length = static_cast<int32_t>(_body.size());
+  if (bodyInMemoryFlag != 0) length = static_cast<int32_t>(_body.Size());
   bodyInMemory = bodyInMemoryFlag;
   contentLength = length;
   if (code == 0) code = status;
@@ -120,18 +120,25 @@ std::string YRHTMLoutHeader::BuildHeader(int32_t code, const std::string& reason
   return headerText;
 }
 
-void YRHTMLoutHeader::SetBody(const char* bytes, uint32_t size) { _body.assign(bytes, size); }
+void YRHTMLoutHeader::SetBody(const char* bytes, uint32_t size) {
+  _body = YRSharedText(std::string(bytes, size));
+}
 
 void YRHTMLoutHeader::SetContent(const std::string& text) { SetContent(std::string(text)); }
 
 void YRHTMLoutHeader::SetContent(std::string&& text) {
-  _body = std::move(text);
+  _body = YRSharedText(std::move(text));
+  _build_success_header(YR_MIME_TYPE_TEXT_HTML);
+}
+
+void YRHTMLoutHeader::SetContent(const YRSharedText& text) {
+  _body = text;
   _build_success_header(YR_MIME_TYPE_TEXT_HTML);
 }
 
 void YRHTMLoutHeader::SetContentBytes(const char* bytes, uint32_t length) {
   if (bytes == nullptr || length == 0) return;
-  _body.assign(bytes, length);
+  _body = YRSharedText(std::string(bytes, length));
   _build_success_header(YR_MIME_TYPE_NONE);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/yrsharedtext.h"
 #include "net/yrrequestcontext.h"
 
 struct YRAnswerSignal;
@@ -36,6 +37,8 @@ class YRHTMLoutHeader {
   void SetContent(const std::string& text);
   /// The same, taking the text over: a large page is then held once, not twice.
   void SetContent(std::string&& text);
+  /// The same, sharing a text that others hold as well.
+  void SetContent(const YRSharedText& text);
   /// Bytes of unknown type as the whole answer; nothing for an empty block.
   void SetContentBytes(const char* bytes, uint32_t length);
   /// Sends the browser elsewhere (301 to 303) or answers with a bare code.
@@ -48,7 +51,9 @@ class YRHTMLoutHeader {
   /// releases the held one without deleting it.
   void SetContext(YRRequestContext* kontext);
   YRRequestContext* Context() const { return _ownedContext; }
-  const std::string& Body() const { return _body; }
+  const std::string& Body() const { return _body.Text(); }
+  /// Moves the body out, for the connection that sends it.
+  YRSharedText TakeBody() { return std::move(_body); }
   const std::string& RedirectTarget() const { return _redirectTarget; }
   int32_t Created() const { return _created; }
   const std::string& CreatedText() const { return _createdText; }
@@ -84,7 +89,7 @@ class YRHTMLoutHeader {
   void _build_success_header(int32_t mimeKind);
 
   std::string _redirectTarget;
-  std::string _body;
+  YRSharedText _body;
   YRRequestContext* _ownedContext = nullptr;
   int32_t _created = 0;
   std::string _createdText;

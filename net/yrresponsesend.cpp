@@ -41,6 +41,7 @@ std::unique_ptr<YRWorkerResult> YRStandardWorkerObjectHTTP::SendResponse() {
   if (_state == State::Taken) _settle_status();
   if (_state == State::HeaderOut) _queue_header();
   if (_state == State::BodyOut) _queue_body();
+  if (_state == State::Idle) _release_body();
   if (_state == State::Idle) _errorFlags |= _flagsAfterAnswer;
   if (_state == State::Idle) _answerOut.notify_all();
   return result;
@@ -98,6 +99,7 @@ void YRStandardWorkerObjectHTTP::_settle_status() {
 
 void YRStandardWorkerObjectHTTP::_queue_header() {
   if (_response.contentLength != 0 && _response.bodyInMemory == 0) _open_file_body();
+  if (_response.bodyInMemory != 0) _take_body();
   // The peer learns that the connection ends after this answer.
   if (_flagsAfterAnswer != 0) {
     const size_t end = _response.headerText.find("\r\n\r\n");
@@ -136,12 +138,29 @@ void YRStandardWorkerObjectHTTP::_queue_body() {
   }
 }
 
+void YRStandardWorkerObjectHTTP::_take_body() {
+  _bodyOut = _response.TakeBody();
+  if (_answersInFlight == nullptr || _answersInFlight->Take(_bodyOut)) return;
+  yrlog.Channel(1) << "answers in flight at their bound: an answer of " << _bodyOut.Size()
+                   << " bytes refused" << std::endl;
+  _bodyOut = YRSharedText();
+  _response.status = 503;
+  _set_not_found_page(0, refusal_reason(_response.status));
+  _bodyOut = _response.TakeBody();
+  _answersInFlight->Take(_bodyOut);
+}
+
+void YRStandardWorkerObjectHTTP::_release_body() {
+  if (_answersInFlight != nullptr) _answersInFlight->Release(_bodyOut);
+  _bodyOut = YRSharedText();
+}
+
 // A body in memory goes a piece per call, as a copied file does: never
 // whole into the output, and each piece is sent from the output's own
 // memory, which costs less than the body's freshly written pages.
 void YRStandardWorkerObjectHTTP::_copy_body_piece() {
   std::lock_guard<std::mutex> outputLock(_connection->outputMutex);
-  const std::string& body = _response.Body();
+  const std::string& body = _bodyOut.Text();
   const uint32_t sent = std::min<uint32_t>(_response.bytesSent, static_cast<uint32_t>(body.size()));
   const uint32_t piece = std::min<uint32_t>(static_cast<uint32_t>(body.size()) - sent,
                                             yrhttp::kFileChunkBytes);

@@ -92,10 +92,16 @@ uint32_t YRStandardWorkerObject::_release() {
 }
 
 YRStandardWorkerObjectHTTP::YRStandardWorkerObjectHTTP(
-    YRStandardIOBuffer* connection, std::map<std::string, std::string> properties)
-    : YRStandardWorkerObject(connection), _properties(std::move(properties)) {}
+    YRStandardIOBuffer* connection, std::map<std::string, std::string> properties,
+    YRAnswersInFlight* answersInFlight)
+    : YRStandardWorkerObject(connection),
+      _answersInFlight(answersInFlight),
+      _properties(std::move(properties)) {}
 
-YRStandardWorkerObjectHTTP::~YRStandardWorkerObjectHTTP() { _close_file(); }
+YRStandardWorkerObjectHTTP::~YRStandardWorkerObjectHTTP() {
+  _close_file();
+  _release_body();
+}
 
 bool YRStandardWorkerObjectHTTP::IsIdle() {
   std::lock_guard<std::mutex> lock(_stateMutex);

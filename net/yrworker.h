@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/yrsharedtext.h"
+#include "net/yranswersinflight.h"
 #include "net/yrinheader.h"
 #include "net/yriobuffer.h"
 #include "net/yroutheader.h"
@@ -95,9 +97,11 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
     kCloseAsked = 16,
   };
 
-  /// Properties: "type", "host", "port", "protocol" of the connection.
+  /// Properties: "type", "host", "port", "protocol" of the connection. The
+  /// bodies it sends count in the answers in flight, when given.
   YRStandardWorkerObjectHTTP(YRStandardIOBuffer* connection,
-                             std::map<std::string, std::string> properties);
+                             std::map<std::string, std::string> properties,
+                             YRAnswersInFlight* answersInFlight = nullptr);
   ~YRStandardWorkerObjectHTTP() override;
 
   std::unique_ptr<YRWorkerResult> SendResponse() override;
@@ -153,6 +157,11 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   /// cannot be opened (or the status is another).
   void _open_file_body();
   void _queue_body();
+  /// Takes the body in memory from the response to send it; past the bound
+  /// of answers in flight, the refusal's page instead.
+  void _take_body();
+  /// The body is out, or will never be: it no longer counts.
+  void _release_body();
   /// The open file's next piece: through the output (TLS), or straight
   /// from the file to the socket.
   void _copy_file_piece();
@@ -181,6 +190,9 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   uint64_t _fileOffset = 0;
   uint64_t _fileBytesLeft = 0;
   std::vector<char> _chunk;
+  YRAnswersInFlight* const _answersInFlight;
+  /// The body in memory being sent.
+  YRSharedText _bodyOut;
   std::mutex _stateMutex;
   /// Signalled, under the state mutex, when an answer is all in the output.
   std::condition_variable _answerOut;

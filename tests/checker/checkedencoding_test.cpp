@@ -54,7 +54,7 @@ TEST_F(CheckedEncodingTest, UploadsAreListedInUtf8WithTheirProblemsOnTheirLines)
     EXPECT_TRUE(has(area, ">Gr\xC3\xBC\xC3\x9F" "e</span>")) << area;
     EXPECT_TRUE(has(area, ">\xE2\x82\xAC</span>")) << area;
     EXPECT_TRUE(has(area, "name=\"aroundline3\"")) << area;
-    EXPECT_EQ(checker.page.lastSource, test.bytes);
+    EXPECT_EQ(checker.page.lastSource.Text(), test.bytes);
   }
 }
 

@@ -71,7 +71,7 @@ TEST_F(CheckerCommandTest, UploadsAreCheckedAsHtmlOrCss) {
     const std::string area = checker.Printed("cifrmdsply");
     EXPECT_TRUE(has(area, "<hr/>")) << area;
     EXPECT_TRUE(has(area, "frimolinenbr")) << area;
-    EXPECT_EQ(checker.page.lastSource, test.text);
+    EXPECT_EQ(checker.page.lastSource.Text(), test.text);
     EXPECT_FALSE(checker.page.lastSourceIsUrl);
   }
 }
@@ -127,7 +127,7 @@ TEST_F(CheckerCommandTest, AnUploadOf16MiBIsCheckedAndOneByteMoreRefused) {
   Upload("largest.css", largest);
   EXPECT_FALSE(has(checker.Printed("cifrmdsply"), "document larger than 16 MiB"));
   EXPECT_TRUE(has(checker.Printed("ctildrslt"), "(largest.css) "));
-  EXPECT_EQ(checker.page.lastSource, largest);
+  EXPECT_EQ(checker.page.lastSource.Text(), largest);
 
   Upload("small.css", kCleanStyleSheet);
   Upload("big.css", largest + ' ');
@@ -135,7 +135,7 @@ TEST_F(CheckerCommandTest, AnUploadOf16MiBIsCheckedAndOneByteMoreRefused) {
   // Nothing of the document before it is left to pass for its result.
   EXPECT_EQ(checker.Printed("ctildrslt"),
             "<span id=\"ctildrslt\">document larger than 16 MiB, not checked. (big.css) </span>");
-  EXPECT_EQ(checker.page.lastSource, "");
+  EXPECT_EQ(checker.page.lastSource.Text(), "");
   EXPECT_FALSE(checker.page.lastSourceIsUrl);
 }
 
@@ -198,7 +198,7 @@ TEST_F(CheckerCommandTest, AFetchedPageIsCheckedAndShownFromItsAddress) {
   EXPECT_TRUE(has(area, "src=\"http://" + typed + "\""));
   EXPECT_TRUE(has(area, "GET /problem.html HTTP/1.1"));
   EXPECT_TRUE(checker.page.lastSourceIsUrl);
-  EXPECT_EQ(checker.page.lastSource, "http://" + typed);
+  EXPECT_EQ(checker.page.lastSource.Text(), "http://" + typed);
 }
 
 TEST_F(CheckerCommandTest, AddressesThatCannotBeFetchedAreAnsweredWithTheirMessage) {

@@ -64,8 +64,8 @@ TEST_F(CheckerPageTest, TwoPagesAreIndependent) {
   YRHTMLKontextKolveWEBbase other(&app.application, 1, "kolvey", app.configuration, nullptr,
                                   "kolveyserver");
   EXPECT_NE(other.GetFrimoID(), page.GetFrimoID());
-  other.lastSource = "changed";
-  EXPECT_EQ(page.lastSource, "");
+  other.lastSource = YRSharedText("changed");
+  EXPECT_EQ(page.lastSource.Text(), "");
   EXPECT_FALSE(page.lastSourceIsUrl);
   EXPECT_EQ(page.PageText().find(other.GetFrimoID()), std::string::npos);
 }

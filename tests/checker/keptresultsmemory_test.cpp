@@ -14,12 +14,10 @@
 #include "checker/support/checker_visit.h"
 #include "checker/yrcheckerlimits.h"
 #include "checker/yrcheckerpageresults.h"
-#include "checker/yrstartup.h"
 #include "foundation/yrmemoryreuse.h"
 #include "framework/support/resident_memory.h"
 #include "framework/support/test_server.h"
 #include "framework/support/text_search.h"
-#include "framework/yrstartkontext.h"
 #include "parser/support/site_page.h"
 
 namespace {
@@ -39,12 +37,7 @@ TEST(KeptResultsMemory, FortyLargeChecksLeaveAtMostTheBoundHeld) {
   GTEST_SKIP() << "measures the memory that the C library hands back";
 #endif
   keep_freed_memory_for_reuse();  // as the checker program does
-  TestServer server([](YRHTMLStartKontextN* start, YRFrimoApplication* application) {
-    YRHTMLStartKontextN* page = make_checker_context(start, application);
-    // On a busy machine the checks may take longer than a page waits unused.
-    page->SetTimeOut(0);
-    return page;
-  });
+  TestServer server(lasting_checker_pages());
   const std::string document = site_like_page(kPageBytes);
   std::vector<std::unique_ptr<CheckerVisit>> visits;
   for (int i = 0; i < kPages; ++i) visits.push_back(std::make_unique<CheckerVisit>(server.Port()));

@@ -19,17 +19,11 @@ namespace {
 
 constexpr size_t kLargeAnswerBytes = 64 << 20;
 
-/// Everything the server sends for the request until the response is whole
-/// (by its Content-Length) or the limit passes, read in pieces of `piece`
-/// bytes through a small receive buffer, so the server writes many times.
-std::string read_in_small_pieces(uint16_t port, const std::string& request, size_t piece,
-                                 std::chrono::seconds limit) {
-  const int fd = connect_loopback(port, 16384);
+/// Everything the socket brings until the response is whole (by its
+/// Content-Length) or the limit passes, read in pieces of `piece` bytes; the
+/// socket is closed then.
+std::string read_in_small_pieces(int fd, size_t piece, std::chrono::seconds limit) {
   std::string received;
-  if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
-    close(fd);
-    return received;
-  }
   const auto deadline = std::chrono::steady_clock::now() + limit;
   std::string buffer(piece, '\0');
   size_t whole = std::string::npos;
@@ -47,6 +41,18 @@ std::string read_in_small_pieces(uint16_t port, const std::string& request, size
   }
   close(fd);
   return received;
+}
+
+/// The same for the request on a new connection with a small receive
+/// buffer, so the server writes many times.
+std::string read_in_small_pieces(uint16_t port, const std::string& request, size_t piece,
+                                 std::chrono::seconds limit) {
+  const int fd = connect_loopback(port, 16384);
+  if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+    close(fd);
+    return "";
+  }
+  return read_in_small_pieces(fd, piece, limit);
 }
 
 // A client that asks for a large answer of a work function and reads nothing
@@ -99,6 +105,40 @@ TEST(ServerLarge, ClientThatSendsATooLargeBodyFirstStillGetsTheRefusal) {
   EXPECT_NE(refusal.body.find("Error 404 - not found"), std::string::npos) << refusal.body;
   EXPECT_EQ(refusal.headers["connection"], "close");
   EXPECT_TRUE(connection.SeesClose(20000));  // sooner than the longest linger, 30 s
+}
+
+// Guards: each connection held its own copy of its answer until its reader
+// took it, so connections that read nothing held GBs between them.
+TEST(ServerLarge, AnswersPastTheBoundInFlightAreRefusedAndTheOthersComeWhole) {
+  const std::string answer = answer_bytes(8 << 20);
+  TestServer server(answering_context_factory(answer));
+  server.Application().answersInFlight.SetBound(12 << 20);
+  const std::string frimoid = frimoid_in(RawHttpConnection(server.Port()).Get("/").body);
+  ASSERT_FALSE(frimoid.empty());
+  const std::string request = "GET /answer?frimoid=" + frimoid + " HTTP/1.1\r\nHost: x\r\n\r\n";
+
+  // Holds its answer in flight: the server sends, the reader waits.
+  const int holding = connect_loopback(server.Port(), 16384);
+  ASSERT_EQ(send(holding, request.data(), request.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(request.size()));
+  pollfd started{holding, POLLIN, 0};
+  ASSERT_EQ(poll(&started, 1, 120000), 1);
+
+  RawHttpConnection refused(server.Port());
+  refused.Send(request);
+  const RawResponse refusal = refused.Receive();
+  EXPECT_EQ(refusal.statusLine, "HTTP/1.1 503 Service Unavailable");
+  EXPECT_NE(refusal.body.find("Error 404 - not found"), std::string::npos) << refusal.body;
+
+  const std::string received = read_in_small_pieces(holding, 65536, std::chrono::seconds(300));
+  const size_t end = received.find("\r\n\r\n");
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_TRUE(received.compare(end + 4, std::string::npos, answer) == 0)
+      << received.size() - end - 4 << " of " << answer.size() << " bytes";
+  // An answer sent no longer counts, though its connection stays open.
+  EXPECT_TRUE(wait_until([&] { return server.Application().answersInFlight.Bytes() == 0; },
+                         std::chrono::seconds(60)));
+  EXPECT_EQ(refused.Get("/answer?frimoid=" + frimoid).body.size(), answer.size());
 }
 
 }  // namespace

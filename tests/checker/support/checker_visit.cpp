@@ -1,6 +1,16 @@
 #include "checker/support/checker_visit.h"
 
+#include "checker/yrstartup.h"
 #include "framework/support/test_server.h"
+#include "framework/yrstartkontext.h"
+
+YRContextFactory lasting_checker_pages() {
+  return [](YRHTMLStartKontextN* start, YRFrimoApplication* application) {
+    YRHTMLStartKontextN* page = make_checker_context(start, application);
+    page->SetTimeOut(0);
+    return page;
+  };
+}
 
 std::string upload_request(const std::string& frimoid, const std::string& fileName,
                            const std::string& document) {

@@ -7,6 +7,11 @@
 #include <string>
 
 #include "framework/support/raw_http.h"
+#include "framework/yrcontextfactory.h"
+
+/// Makes checker pages that never expire: on a busy machine the checks of a
+/// test may take longer than a page waits unused.
+YRContextFactory lasting_checker_pages();
 
 /// A multipart upload of the document to the page's upload form.
 std::string upload_request(const std::string& frimoid, const std::string& fileName,
