@@ -14,23 +14,26 @@
 # 200 KB checked one after another on one connection, against a new
 # connection for each; the median and slowest answer of each, and the pages
 # whose kept-alive answer takes over 10 ms where a new connection takes under
-# 5 ms. Not a test. Run from anywhere:
+# 5 ms. Then the real pages again, on one kept-alive connection, in a fresh
+# checker and in one that has checked a page of 4 or of 16 MiB just before:
+# milliseconds per check, the ratio to the fresh checker and what the checker
+# holds afterwards. Not a test. Run from anywhere:
 #   ./bench/checker_vs_nu.sh [rounds]
-#   ./bench/checker_vs_nu.sh keepalive [rounds]   (the last row alone)
+#   ./bench/checker_vs_nu.sh keepalive [rounds]    (the last two rows alone)
+#   ./bench/checker_vs_nu.sh afterlarge [rounds]   (the last row alone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
-only_keepalive=""
-if [[ ${1:-} == keepalive ]]; then
-  only_keepalive=1
-  shift
-fi
+rows=all
+case ${1:-} in
+  keepalive | afterlarge) rows=$1 && shift ;;
+esac
 rounds=${1:-3}
 vnu_version=26.10.12
 
 . bench/checker_program.sh
 missing=()
-if [[ -z $only_keepalive ]]; then
+if [[ $rows == all ]]; then
   command -v java >/dev/null || missing+=(default-jre-headless)
   command -v npm >/dev/null || missing+=(npm)
 fi
@@ -45,7 +48,7 @@ cmake --build "$build" --target kolvey yrbench_parser -j 3 >/dev/null
 # own, is not run.
 tools="$build/bench/vnu"
 vnu_jar="$tools/node_modules/vnu-jar/build/dist/vnu.jar"
-if [[ -z $only_keepalive && ! -f $vnu_jar ]]; then
+if [[ $rows == all && ! -f $vnu_jar ]]; then
   mkdir -p "$tools"
   npm install --no-save --no-audit --no-fund --ignore-scripts --prefix "$tools" \
     "vnu-jar@$vnu_version" >/dev/null
@@ -69,6 +72,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+best() { sort -g | head -1; }
+
+resident_mib() { awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$checker_pid/status"; }
 
 free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
@@ -118,8 +125,6 @@ versus_nu() {
     sleep 0.1
   done
 
-  best() { sort -g | head -1; }
-
   printf '%-16s %9s %9s %9s %9s %9s %7s\n' document MB "ours s" "ours MB/s" "Nu s" "Nu MB/s" ratio
   for entry in "${documents[@]}"; do
     name=${entry%%:*}
@@ -148,7 +153,7 @@ versus_nu() {
   check_ours "$work/page16.html" >/dev/null
   peak=$(awk '/^VmHWM/ { print int($2 / 1024) }' "/proc/$checker_pid/status")
   check_ours tests/parser/pages/article.html >/dev/null
-  held=$(awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$checker_pid/status")
+  held=$(resident_mib)
   echo "checker, 16 MiB page: peak $peak MiB; after a small check in the same page it holds $held MiB"
   stop_checker
 }
@@ -224,5 +229,45 @@ keepalive_row() {
     }' "$work/pages.list" "$work/new.times" "$work/kept.times"
 }
 
-[[ -z $only_keepalive ]] && versus_nu
-keepalive_row
+# Milliseconds per check of the real pages, checked 30 times each one after
+# another on one kept-alive connection (best of the rounds), in a fresh
+# checker and after one large page; and the MiB it holds after the rounds.
+after_large_row() {
+  local large page ms held fresh="" output="$work/small.out"
+  "$build/bench/yrbench_parser" write page 4 >"$work/page4.html"
+  "$build/bench/yrbench_parser" write page 15.99 >"$work/page16.html"
+  printf '%-26s %9s %9s %9s\n' "small pages, kept alive" "ms/check" "ratio" "held MiB"
+  for large in "" 4 16; do
+    start_checker "after$large"
+    [[ -n $large ]] && check_ours "$work/page$large.html" >/dev/null
+    # The first small check replaces the large page's result.
+    for page in tests/parser/pages/*.html; do check_ours "$page" >/dev/null; done
+    local requests=()
+    for _ in $(seq 30); do
+      for page in tests/parser/pages/*.html; do
+        ((${#requests[@]})) && requests+=(--next)
+        requests+=(-s -H 'Expect:' -o "$output" -w '%{time_total}\n' -F "frimoid=$frimoid"
+          -F frimocommand=loadfile -F "htmlfile=@$page;type=text/html"
+          "http://127.0.0.1:$checker_port/kolvey-file")
+      done
+    done
+    : >"$work/small.times"
+    for _ in $(seq "$rounds"); do
+      curl "${requests[@]}" | awk '{ s += $1 } END { print s * 1000 / NR }' >>"$work/small.times"
+      grep -q '<span class="frimolinenbr"' "$output" ||
+        { echo "the checker did not check the small pages" >&2; exit 1; }
+    done
+    held=$(resident_mib)
+    stop_checker
+    ms=$(best <"$work/small.times")
+    fresh=${fresh:-$ms}
+    awk -v large="$large" -v ms="$ms" -v fresh="$fresh" -v held="$held" 'BEGIN {
+      printf "%-26s %9.3f %9.2f %9d\n", large ? "after a " large " MiB page" : "fresh", ms,
+        ms / fresh, held }'
+  done
+  echo "(best of $rounds rounds; ratio = ms per check / the fresh checker's)"
+}
+
+[[ $rows == all ]] && versus_nu
+[[ $rows != afterlarge ]] && keepalive_row
+after_large_row

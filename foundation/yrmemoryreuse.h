@@ -9,8 +9,10 @@
 /// costs more than the parse itself. Call once at program start.
 void keep_freed_memory_for_reuse();
 
-/// Hands freed memory back to the kernel when more than that bound lies
-/// freed anywhere in the heap: the bound above holds only for the heap's
-/// top, and a check of a large document frees hundreds of MB in the middle
-/// of it. Call after such work is done.
-void give_back_freed_memory();
+/// Hands freed memory back to the kernel when the process holds more than
+/// that bound of it beyond what the last hand-back left: the bound above
+/// holds only for the heap's top, and a check of a large document frees
+/// hundreds of MB in the middle of it. A small check after a large one hands
+/// nothing back, and so does not fault the heap in again. Call after such
+/// work is done; returns whether memory went back.
+bool give_back_freed_memory();

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "foundation/yrmemoryreuse.h"
 
@@ -21,5 +23,39 @@ TEST(MemoryReuse, BlocksBelowTheLimitComeFromTheHeap) {
   std::memset(block, 1, kBlock);
   EXPECT_EQ(mallinfo2().hblkhd, mappedBefore);  // not mapped apart
   std::free(block);
+}
+#endif
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
+
+// Writes `bytes` in blocks of 1 MiB and frees all but the last, which stays
+// in use above them as a page's kept result would: the heap's own trimming
+// of its top does not reach the freed ones.
+std::unique_ptr<char[]> free_written_blocks_below_the_last(size_t bytes) {
+  constexpr size_t kBlock = 1 << 20;
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (size_t written = 0; written < bytes; written += kBlock) {
+    blocks.emplace_back(new char[kBlock]);
+    std::memset(blocks.back().get(), 1, kBlock);
+  }
+  return std::move(blocks.back());
+}
+
+}  // namespace
+
+// Guards: freed blocks stay counted after their pages went back, so after
+// one large document every later check, however small, handed the heap back
+// and faulted it in again.
+TEST(MemoryReuse, FreedMemoryGoesBackOnceAfterEachLargeFree) {
+  keep_freed_memory_for_reuse();
+  give_back_freed_memory();  // what the tests before left
+  for (const int large : {1, 2}) {
+    SCOPED_TRACE(large);
+    const std::unique_ptr<char[]> last = free_written_blocks_below_the_last(128 << 20);
+    EXPECT_TRUE(give_back_freed_memory());
+    free_written_blocks_below_the_last(2 << 20);  // a small check's worth
+    EXPECT_FALSE(give_back_freed_memory());
+  }
 }
 #endif
