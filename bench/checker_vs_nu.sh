@@ -9,16 +9,21 @@
 # in rounds alternating between the two; prints the best seconds of each,
 # MB/s and the ratio of the rates (above 1: the checker is faster). Then, in
 # a fresh checker, one 16 MiB page and after it a small one in the same page:
-# the checker's peak memory and what it holds afterwards. Last, the checker
-# alone on kept-alive connections: the real pages and generated pages of 5 to
-# 200 KB checked one after another on one connection, against a new
-# connection for each; the median and slowest answer of each, and the pages
-# whose kept-alive answer takes over 10 ms where a new connection takes under
-# 5 ms. Then the real pages again, on one kept-alive connection, in a fresh
-# checker and in one that has checked a page of 4 or of 16 MiB just before:
-# milliseconds per check, the ratio to the fresh checker and what the checker
-# holds afterwards. Not a test. Run from anywhere:
+# the checker's peak memory and what it holds afterwards. Then published
+# pages, the HTML pages that widely used front-end packages ship in their npm
+# tarballs (installed into the build folder), each checked in turn by both on
+# one kept-alive connection: milliseconds per page and the ratio. Then the
+# checker alone on kept-alive connections: the real pages of tests/parser and
+# generated pages of 5 to 200 KB checked one after another on one
+# connection, against a new connection for each; the median and slowest
+# answer of each, and the pages whose kept-alive answer takes over 10 ms
+# where a new connection takes under 5 ms. Last, the published and the local
+# pages on one kept-alive connection, in a fresh checker and in one that has
+# checked a page of 4 or of 16 MiB just before: milliseconds per check, the
+# ratio to the fresh checker and what the checker holds afterwards. Not a
+# test. Run from anywhere:
 #   ./bench/checker_vs_nu.sh [rounds]
+#   ./bench/checker_vs_nu.sh published [rounds]    (the published pages alone)
 #   ./bench/checker_vs_nu.sh keepalive [rounds]    (the last two rows alone)
 #   ./bench/checker_vs_nu.sh afterlarge [rounds]   (the last row alone)
 set -euo pipefail
@@ -26,17 +31,20 @@ cd "$(dirname "$0")/.."
 repo=$(pwd)
 rows=all
 case ${1:-} in
-  keepalive | afterlarge) rows=$1 && shift ;;
+  published | keepalive | afterlarge) rows=$1 && shift ;;
 esac
 rounds=${1:-3}
 vnu_version=26.10.12
+# Pages of a few KB as sites publish them (demos, documentation, test pages),
+# where the fixed costs of a check weigh most. Versions that still ship their
+# pages: later tarballs of codemirror 5 and of jquery-ui leave them out.
+corpus_packages=(codemirror@5.4.0 jquery-ui@1.12.1 ckeditor4@4.25.2 ace-builds@1.4.12)
 
 . bench/checker_program.sh
 missing=()
-if [[ $rows == all ]]; then
-  command -v java >/dev/null || missing+=(default-jre-headless)
-  command -v npm >/dev/null || missing+=(npm)
-fi
+[[ $rows == all || $rows == published ]] &&
+  { command -v java >/dev/null || missing+=(default-jre-headless); }
+command -v npm >/dev/null || missing+=(npm)
 command -v curl >/dev/null || missing+=(curl)
 install_packages "${missing[@]}"
 
@@ -48,11 +56,28 @@ cmake --build "$build" --target kolvey yrbench_parser -j 3 >/dev/null
 # own, is not run.
 tools="$build/bench/vnu"
 vnu_jar="$tools/node_modules/vnu-jar/build/dist/vnu.jar"
-if [[ $rows == all && ! -f $vnu_jar ]]; then
+if [[ ($rows == all || $rows == published) && ! -f $vnu_jar ]]; then
   mkdir -p "$tools"
   npm install --no-save --no-audit --no-fund --ignore-scripts --prefix "$tools" \
     "vnu-jar@$vnu_version" >/dev/null
 fi
+
+# Their install scripts are not run either; an install of other versions is
+# replaced.
+corpus="$build/bench/pages"
+if [[ $(cat "$corpus/packages" 2>/dev/null) != "${corpus_packages[*]}" ]]; then
+  rm -rf "$corpus" && mkdir -p "$corpus"
+  npm install --no-save --no-audit --no-fund --ignore-scripts --prefix "$corpus" \
+    "${corpus_packages[@]}" >/dev/null
+  echo "${corpus_packages[*]}" >"$corpus/packages"
+fi
+# The packages' own pages, not their dependencies'; none empty or over the
+# 16 MiB the checker takes.
+published=()
+for package in "${corpus_packages[@]}"; do
+  mapfile -t -O "${#published[@]}" published < <(find "$corpus/node_modules/${package%@*}" \
+    -type f -name '*.html' -size +0 -size -$(((16 << 20) + 1))c | LC_ALL=C sort)
+done
 
 work=$(mktemp -d /tmp/yrbench_vs_nu.XXXXXX)
 checker_pid=""
@@ -75,6 +100,13 @@ trap cleanup EXIT
 
 best() { sort -g | head -1; }
 
+# Milliseconds per answer from curl's lines of "seconds connections"; warns
+# when curl opened a connection after the first answer.
+ms_per_answer() {
+  awk '{ s += $1; if (NR > 1 && $2 != 0) r++ }
+    END { if (r) print "warning: curl reconnected " r " times" >"/dev/stderr"; print s * 1000 / NR }'
+}
+
 resident_mib() { awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$checker_pid/status"; }
 
 free_port() {
@@ -86,6 +118,19 @@ start_checker() {
   start_checker_program "$work" "$1"
   frimoid=$(curl -s "http://127.0.0.1:$checker_port/" | grep -o "frimoid0x[0-9a-f]*wumrb" | head -1)
   curl -s -o /dev/null -d "frimoid=$frimoid" "http://127.0.0.1:$checker_port/kolvey"
+}
+
+# Nu serves until the script ends.
+start_nu() {
+  [[ -n $vnu_pid ]] && return
+  vnu_port=$(free_port)
+  java -Xss16m -Dnu.validator.servlet.max-file-size=$((32 << 20)) -cp "$vnu_jar" \
+    nu.validator.servlet.Main "$vnu_port" >"$work/vnu.log" 2>&1 &
+  vnu_pid=$!
+  for _ in $(seq 600); do
+    curl -s -o /dev/null "http://127.0.0.1:$vnu_port/" && break
+    sleep 0.1
+  done
 }
 
 # Seconds of one check; fails when the answer is not a check of the document.
@@ -105,6 +150,34 @@ check_nu() {  # <file>
   grep -q '"messages"' "$work/nu.out" || { echo "Nu did not check $1" >&2; exit 1; }
 }
 
+# kept_alive <ours|nu> <answers> <page...>: in requests, curl's arguments
+# that check the pages in turn on one connection (each --next reuses it), the
+# answer of the i-th to <answers>.i, a line of seconds and connections opened
+# for each.
+kept_alive() {
+  local who=$1 answers=$2 index=0 page
+  shift 2
+  requests=()
+  for page; do
+    ((index > 0)) && requests+=(--next)
+    requests+=(-s -H 'Expect:' -o "$answers.$index" -w '%{time_total} %{num_connects}\n')
+    if [[ $who == ours ]]; then
+      requests+=(-F "frimoid=$frimoid" -F frimocommand=loadfile -F "htmlfile=@$page;type=text/html"
+        "http://127.0.0.1:$checker_port/kolvey-file")
+    else
+      requests+=(-H 'Content-Type: text/html; charset=utf-8' --data-binary "@$page"
+        "http://127.0.0.1:$vnu_port/?out=json")
+    fi
+    index=$((index + 1))
+  done
+}
+# all_checked <answers> <mark> <who>: fails unless each answer has the mark.
+all_checked() {
+  local unchecked
+  unchecked=$(grep -L -- "$2" "$1".* || true)
+  [[ -z $unchecked ]] || { echo "$3 did not check the pages of:" "$unchecked" >&2; exit 1; }
+}
+
 versus_nu() {
   # Documents: name and file.
   documents=()
@@ -114,16 +187,8 @@ versus_nu() {
   done
   for page in tests/parser/pages/*.html; do documents+=("$(basename "$page"):$page"); done
 
-  vnu_port=$(free_port)
-  java -Xss16m -Dnu.validator.servlet.max-file-size=$((32 << 20)) -cp "$vnu_jar" \
-    nu.validator.servlet.Main "$vnu_port" >"$work/vnu.log" 2>&1 &
-  vnu_pid=$!
-
+  start_nu
   start_checker speed
-  for _ in $(seq 600); do
-    curl -s -o /dev/null "http://127.0.0.1:$vnu_port/" && break
-    sleep 0.1
-  done
 
   printf '%-16s %9s %9s %9s %9s %9s %7s\n' document MB "ours s" "ours MB/s" "Nu s" "Nu MB/s" ratio
   for entry in "${documents[@]}"; do
@@ -156,6 +221,40 @@ versus_nu() {
   held=$(resident_mib)
   echo "checker, 16 MiB page: peak $peak MiB; after a small check in the same page it holds $held MiB"
   stop_checker
+}
+
+# The published pages, one after another on one kept-alive connection to each
+# checker, after a pass of each to warm up; the best total of the rounds
+# (alternating between the two), per page.
+published_row() {
+  local ours_requests nu_requests bytes ours nu
+  start_nu
+  start_checker published
+  kept_alive ours "$work/pub_ours" "${published[@]}"
+  ours_requests=("${requests[@]}")
+  kept_alive nu "$work/pub_nu" "${published[@]}"
+  nu_requests=("${requests[@]}")
+  curl "${nu_requests[@]}" >/dev/null
+  all_checked "$work/pub_nu" '"messages"' Nu
+  curl "${ours_requests[@]}" >/dev/null
+  all_checked "$work/pub_ours" '<span class="frimolinenbr"' "the checker"
+  : >"$work/ours.times" && : >"$work/nu.times"
+  for _ in $(seq "$rounds"); do
+    rm -f "$work"/pub_*.*
+    curl "${nu_requests[@]}" | ms_per_answer >>"$work/nu.times"
+    curl "${ours_requests[@]}" | ms_per_answer >>"$work/ours.times"
+    all_checked "$work/pub_nu" '"messages"' Nu
+    all_checked "$work/pub_ours" '<span class="frimolinenbr"' "the checker"
+  done
+  stop_checker
+  bytes=$(cat "${published[@]}" | wc -c)
+  ours=$(best <"$work/ours.times")
+  nu=$(best <"$work/nu.times")
+  echo "published pages: those of ${corpus_packages[*]}"
+  printf '%-16s %6s %9s %10s %10s %7s\n' "kept alive" pages MB "ours ms/p" "Nu ms/p" ratio
+  awk -v n="${#published[@]}" -v b="$bytes" -v o="$ours" -v v="$nu" 'BEGIN {
+    printf "%-16s %6d %9.3f %10.3f %10.3f %7.2f\n", "published pages", n, b / 1e6, o, v, v / o }'
+  echo "(best of $rounds rounds; ms per page; ratio = Nu's time / the checker's)"
 }
 
 # Per page the best of the rounds, in milliseconds, of the whole answer on a
@@ -229,33 +328,28 @@ keepalive_row() {
     }' "$work/pages.list" "$work/new.times" "$work/kept.times"
 }
 
-# Milliseconds per check of the real pages, checked 30 times each one after
-# another on one kept-alive connection (best of the rounds), in a fresh
-# checker and after one large page; and the MiB it holds after the rounds.
+# Milliseconds per check of the small real pages (the published pages and
+# those of tests/parser), checked twice each one after another on one
+# kept-alive connection (best of the rounds), in a fresh checker and after
+# one large page; and the MiB it holds after the rounds.
 after_large_row() {
-  local large page ms held fresh="" output="$work/small.out"
+  local large ms held fresh="" pages=("${published[@]}" tests/parser/pages/*.html)
   "$build/bench/yrbench_parser" write page 4 >"$work/page4.html"
   "$build/bench/yrbench_parser" write page 15.99 >"$work/page16.html"
+  echo "small pages: ${#pages[@]}, $(cat "${pages[@]}" | wc -c) bytes, each twice a round"
   printf '%-26s %9s %9s %9s\n' "small pages, kept alive" "ms/check" "ratio" "held MiB"
   for large in "" 4 16; do
     start_checker "after$large"
     [[ -n $large ]] && check_ours "$work/page$large.html" >/dev/null
-    # The first small check replaces the large page's result.
-    for page in tests/parser/pages/*.html; do check_ours "$page" >/dev/null; done
-    local requests=()
-    for _ in $(seq 30); do
-      for page in tests/parser/pages/*.html; do
-        ((${#requests[@]})) && requests+=(--next)
-        requests+=(-s -H 'Expect:' -o "$output" -w '%{time_total}\n' -F "frimoid=$frimoid"
-          -F frimocommand=loadfile -F "htmlfile=@$page;type=text/html"
-          "http://127.0.0.1:$checker_port/kolvey-file")
-      done
-    done
+    # The first small check replaces the large page's result; a pass warms up.
+    kept_alive ours "$work/small_answers" "${pages[@]}"
+    curl "${requests[@]}" >/dev/null
+    kept_alive ours "$work/small_answers" "${pages[@]}" "${pages[@]}"
     : >"$work/small.times"
     for _ in $(seq "$rounds"); do
-      curl "${requests[@]}" | awk '{ s += $1 } END { print s * 1000 / NR }' >>"$work/small.times"
-      grep -q '<span class="frimolinenbr"' "$output" ||
-        { echo "the checker did not check the small pages" >&2; exit 1; }
+      rm -f "$work"/small_answers.*
+      curl "${requests[@]}" | ms_per_answer >>"$work/small.times"
+      all_checked "$work/small_answers" '<span class="frimolinenbr"' "the checker"
     done
     held=$(resident_mib)
     stop_checker
@@ -269,5 +363,6 @@ after_large_row() {
 }
 
 [[ $rows == all ]] && versus_nu
-[[ $rows != afterlarge ]] && keepalive_row
-after_large_row
+[[ $rows == all || $rows == published ]] && published_row
+[[ $rows == all || $rows == keepalive ]] && keepalive_row
+[[ $rows == published ]] || after_large_row
