@@ -9,13 +9,13 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <vector>
 
 #include "foundation/yrexception.h"
 #include "foundation/yrlog.h"
 #include "foundation/yrpath.h"
 #include "foundation/yrstring.h"
+#include "net/yrhttpsyntax.h"
 #include "net/yrstaticfile.h"
 
 extern char** environ;
@@ -27,16 +27,6 @@ using Clock = std::chrono::steady_clock;
 void close_end(int32_t& descriptor) {
   if (descriptor >= 0) close(descriptor);
   descriptor = -1;
-}
-
-// A header name that can stand in a variable name: an HTTP token, which
-// rules out "=" and anything a program could misread.
-bool is_token(const std::string& name) {
-  if (name.empty()) return false;
-  for (const unsigned char c : name) {
-    if (std::isalnum(c) == 0 && std::strchr("!#$%&'*+-.^_`|~", c) == nullptr) return false;
-  }
-  return true;
 }
 
 // "User-Agent" becomes "HTTP_USER_AGENT", the name every CGI program looks for.
@@ -269,7 +259,9 @@ std::map<std::string, std::string> cgi_environment(const YRHTMLinHeader& request
                                                   {"SCRIPT_FILENAME", request.resolvedFile}};
   if (request.methodCode != 0 && request.methodCode != 1) return variables;
   for (const auto& [key, value] : request.headerFields) {
-    if (key.empty() || key[0] == '#' || !is_token(key)) continue;
+    // Only a token can stand in a variable name: it rules out "=" and
+    // anything a program could misread.
+    if (is_derived_entry(key) || !is_http_token(key)) continue;
     // The record keeps the line-end character; the program gets the value alone.
     variables[cgi_variable_name(key)] = value.substr(0, value.size() - 1);
   }

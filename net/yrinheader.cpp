@@ -74,6 +74,8 @@ int32_t YRHTMLinHeader::ParseBody() {
   return static_cast<int32_t>(parameters.size());
 }
 
+bool is_derived_entry(std::string_view key) { return !key.empty() && key[0] == '#'; }
+
 bool check_directory_path(std::string& path) {
   if (path.empty()) {
     path = "./";

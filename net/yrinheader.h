@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "foundation/yrbytebuffer.h"
 #include "model/yrdatum.h"
@@ -55,7 +56,9 @@ class YRHTMLinHeader {
   int32_t keepAliveSeconds = 86400;
   /// 0 GET, 1 POST, 3 FRIMO; set at dispatch. Kept.
   int32_t methodCode = 0;
-  /// Keys in lower case; values keep their line-end character.
+  /// The request's fields, keys in lower case, values keeping their
+  /// line-end character; beside them the entries the server derives itself
+  /// (is_derived_entry).
   std::map<std::string, std::string> headerFields;
   bool malformed = false;
   std::map<std::string, std::string> parameters;
@@ -66,6 +69,11 @@ class YRHTMLinHeader {
   std::string path;
   YRDatum requestTime;
 };
+
+/// The entries the server derives from a request (the request line and its
+/// parts, query, anchor, form-data trace) have keys beginning with "#"; no
+/// field of a request is entered under such a name.
+bool is_derived_entry(std::string_view key);
 
 /// Makes `path` name a directory: empty becomes "./" (true); otherwise a "/"
 /// is appended when it is missing, and the answer is whether the directory

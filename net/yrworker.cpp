@@ -10,6 +10,7 @@
 #include "foundation/yrtime.h"
 #include "net/yrformdata.h"
 #include "net/yrhttplimits.h"
+#include "net/yrhttpsyntax.h"
 #include "net/yrresponsestate.h"
 
 namespace {
@@ -59,17 +60,16 @@ struct FramingFields {
   std::string firstLength;
 };
 
-// A field line that others may read otherwise than we do: folded onto the
-// line before, a name that is empty or has a blank before its colon, or a
-// lone line end or zero byte inside.
+// A field line that others may read otherwise than we do: no colon, a name
+// that is no token (empty, folded onto the line before, a blank or other
+// control character before its colon), or a lone line end or zero byte inside.
 bool is_unreadable_field_line(const std::string& line, size_t colon, const std::string& separator) {
-  if (line.empty()) return false;
-  if (line[0] == ' ' || line[0] == '\t') return true;
-  if (colon != std::string::npos && (colon == 0 || line.find_first_of(" \t") < colon)) return true;
-  size_t inside = line.find_first_of(std::string("\r\n\0", 3));
+  std::string_view content = line;
   // Lines cut at a lone "\n" keep the "\r" of a whole line end.
-  if (separator == "\n" && inside + 1 == line.size() && line.back() == '\r') inside = std::string::npos;
-  return inside != std::string::npos;
+  if (separator == "\n" && !content.empty() && content.back() == '\r') content.remove_suffix(1);
+  if (content.empty()) return false;  // the blank line that ends the header
+  if (colon == std::string::npos || !is_http_token(content.substr(0, colon))) return true;
+  return content.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
 }  // namespace
@@ -259,7 +259,8 @@ YRStandardWorkerObjectHTTP::State YRStandardWorkerObjectHTTP::_parse_header(
     // The value keeps the first character of the line end, as the records expect.
     const std::string value = trim_left(line.substr(colon + 1), " ") + separator[0];
     if (i < yrhttp::kMaxHeaderLines) {
-      _request.headerFields[name] = value;
+      // Passed over, as it would set or replace an entry the server derives.
+      if (!is_derived_entry(name)) _request.headerFields[name] = value;
       framing.Note(name, value);
     } else if (FramingFields::Frames(name)) {
       framing.unreadable = true;  // ignored, it would leave the body to be read as a request
@@ -289,7 +290,9 @@ YRStandardWorkerObjectHTTP::State YRStandardWorkerObjectHTTP::_parse_header(
 void YRStandardWorkerObjectHTTP::_parse_request_line(const std::string& line) {
   const size_t first = line.find(' ');
   const size_t last = line.rfind(' ');
-  if (first == std::string::npos || first == last) {
+  // A control character (a bare CR above all) may end the line for a peer
+  // and not for us; no browser sends one.
+  if (first == std::string::npos || first == last || has_control_character(line)) {
     _request.malformed = true;
     return;
   }

@@ -1,6 +1,7 @@
 // Requests whose body's end the server cannot tell safely, against the real
 // server: each is refused with its own status and the connection closed, so
-// no body is ever read as a request of its own.
+// no body is ever read as a request of its own. Fields named like the
+// entries the server derives from the request line change nothing.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -52,8 +53,9 @@ std::string filler_lines(int count) {
 }
 
 // Guards: a chunked body, a second Content-Length, or one the server did not
-// read (a blank before the colon, folded, past the 100th line) left the body
-// to be answered as a request of its own.
+// read (a blank or other control character before the colon, folded, past the
+// 100th line, behind a line without a colon or a bare CR in the request line)
+// left the body to be answered as a request of its own.
 TEST(ServerFraming, BodiesOfUnclearLengthAreRefusedNeverAnsweredAsRequests) {
   const std::string start = "POST /kolvey HTTP/1.1\r\nHost: x\r\n";
   const std::string badRequest = "HTTP/1.1 400 Bad Request\r\n";
@@ -77,6 +79,23 @@ TEST(ServerFraming, BodiesOfUnclearLengthAreRefusedNeverAnsweredAsRequests) {
       {"blank before the colon", start + "Content-Length : " + kLength + "\r\n\r\n" + kSmuggled,
        badRequest},
       {"tab before the colon", start + "Content-Length\t: " + kLength + "\r\n\r\n" + kSmuggled,
+       badRequest},
+      {"vertical tab before the colon",
+       start + "Content-Length\v: " + kLength + "\r\n\r\n" + kSmuggled, badRequest},
+      {"form feed before the colon",
+       start + "Content-Length\f: " + kLength + "\r\n\r\n" + kSmuggled, badRequest},
+      {"delete character before the colon",
+       start + "Content-Length\x7f: " + kLength + "\r\n\r\n" + kSmuggled, badRequest},
+      {"quotation marks around the name",
+       start + "\"Content-Length\": " + kLength + "\r\n\r\n" + kSmuggled, badRequest},
+      {"field line without a colon", start + "Transfer-Encoding chunked\r\n\r\n" + kSmuggled,
+       badRequest},
+      {"bare CR inside the request line",
+       "POST /kolvey HTTP/1.1\rContent-Length: " + kLength + "\r\nHost: x\r\n\r\n" + kSmuggled,
+       badRequest},
+      {"zero byte inside the request line",
+       "POST /kolvey HTTP/1.1" + std::string(1, '\0') + "Content-Length: " + kLength +
+           "\r\nHost: x\r\n\r\n" + kSmuggled,
        badRequest},
       {"length folded onto its own line",
        start + "Content-Length:\r\n " + kLength + "\r\n\r\n" + kSmuggled, badRequest},
@@ -107,6 +126,28 @@ TEST(ServerFraming, RepeatedEqualLengthsFrameOneBody) {
                   "\r\nContent-Length: " + kLength + "\r\n\r\n" + kSmuggled);
   EXPECT_EQ(connection.Receive().statusLine, "HTTP/1.1 404 not found");
   EXPECT_EQ(connection.Get("/next.txt").body, "N");
+}
+
+// Guards: request fields and the entries the server derives shared one map,
+// so a "#first_line" field replaced the request line (answered with the
+// script) and "#allformdataget" a program's query.
+TEST(ServerFraming, FieldsNamedLikeDerivedEntriesChangeNothing) {
+  TestServer server;
+  server.AddProgram("env.sh",
+                    "#!/bin/sh\nprintf 'Content-Type: text/plain\\r\\n\\r\\nq=%s\\n' \"$QUERY_STRING\"\n"
+                    "env | grep '^HTTP_' | sort\n");
+  const std::string request = "GET /cgi-bin/env.sh HTTP/1.1\r\nHost: x\r\n";
+  RawHttpConnection connection(server.Port());
+  connection.Send(request + "\r\n");
+  const RawResponse plain = connection.Receive();
+  ASSERT_EQ(plain.status, 200);
+  for (const char* field : {"#first_line: GET /frimodhtml.js HTTP/1.1", "#AllFormDataGet: forged=1"}) {
+    SCOPED_TRACE(field);
+    connection.Send(request + field + "\r\n\r\n");
+    const RawResponse forged = connection.Receive();
+    EXPECT_EQ(forged.statusLine, plain.statusLine);
+    EXPECT_EQ(forged.body, plain.body);
+  }
 }
 
 }  // namespace

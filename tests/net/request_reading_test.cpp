@@ -191,6 +191,60 @@ TEST(RequestReading, BadRequestsAreAnsweredAndClosed) {
   }
 }
 
+// Guards: a tab or a delete character in the request line was read as part
+// of the target, where a peer may read it otherwise. What is plain stays
+// read: bytes of UTF-8, lone line feeds as line ends, a field name of every
+// character a token allows.
+TEST(RequestReading, RequestLinesWithControlCharactersAreRefusedPlainOnesRead) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string statusLine;
+    bool closes;
+  };
+  const std::string notFound = "HTTP/1.1 404 not found\r\n";
+  const Case cases[] = {
+      {"tab in the target", "GET /a\tb HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n",
+       true},
+      {"delete character in the target", "GET /a\x7f HTTP/1.1\r\nHost: x\r\n\r\n",
+       "HTTP/1.1 400 Bad Request\r\n", true},
+      {"target in UTF-8", "GET /caf\xC3\xA9.html HTTP/1.1\r\nHost: x\r\n\r\n", notFound, false},
+      {"lone line feeds", "GET /x HTTP/1.1\nHost: x\nAccept: */*\r\n\r\n", notFound, false},
+      {"every token character in a name",
+       "GET /x HTTP/1.1\r\n!$%&'*+-.^_`|~09azAZ#: v\tw \xC3\xA9\r\n\r\n", notFound, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkerDriver driver(nullptr);
+    driver.peer.Send(c.bytes);
+    driver.Serve(1);
+    const std::string answer = driver.peer.Read();
+    EXPECT_EQ(answer.substr(0, c.statusLine.size()), c.statusLine);
+    EXPECT_EQ(driver.worker == nullptr, c.closes);
+  }
+}
+
+// Guards: a field named like an entry the server derives (the request line's
+// parts, query, anchor, form-data trace) set or replaced that entry.
+TEST(RequestReading, FieldsCannotSetDerivedEntries) {
+  const std::string plain =
+      "GET /a?x=1 HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+  const std::string forged =
+      "#first_line: GET /b HTTP/1.1\r\n#First_Line_1: /b\r\n#allformdataget: y=2\r\n"
+      "#docanchor: top\r\n#hasanchor: 1\r\n#formulardata: 2\r\n#formulardata0rhv: 2\r\n"
+      "#formulardata1lhv: y\r\n";
+  WorkerDriver plainDriver(nullptr);
+  plainDriver.peer.Send(plain + "\r\n");
+  ASSERT_TRUE(ReceiveAndRead(plainDriver));
+  WorkerDriver forgedDriver(nullptr);
+  forgedDriver.peer.Send(plain + forged + "\r\n");
+  ASSERT_TRUE(ReceiveAndRead(forgedDriver));
+  const YRHTMLinHeader& request = forgedDriver.worker->Request();
+  EXPECT_EQ(request.headerFields, plainDriver.worker->Request().headerFields);
+  EXPECT_EQ(request.path, "/a");
+  EXPECT_EQ(request.parameters, plainDriver.worker->Request().parameters);
+}
+
 TEST(RequestReading, FormOfTenThousandFieldsAmidSeparatorsIsRead) {
   WorkerDriver driver(nullptr);
   const std::string body = std::string(4 << 20, '&') + repeated("a=1&", 10000);
@@ -249,13 +303,13 @@ TEST(RequestReading, HeaderOfExactly8000BytesWithItsEndIsRead) {
 TEST(RequestReading, HeaderLinesAreLowerCasedAndKeepTheirLineEnd) {
   WorkerDriver driver(nullptr);
   driver.peer.Send(
-      "GET /x HTTP/1.1\r\nUser-Agent:   probe/1\r\nno colon here\r\nReferer: http://r/\r\n\r\n");
+      "GET /x HTTP/1.1\r\nUser-Agent:   probe/1\r\nReferer: http://r/\r\n\r\n");
   ASSERT_TRUE(ReceiveAndRead(driver));
   YRHTMLinHeader& request = driver.worker->Request();
   EXPECT_EQ(request.headerFields["user-agent"], "probe/1\r");
   EXPECT_EQ(request.referer, "http://r/\r");
   EXPECT_EQ(request.hasReferer, 1);
-  EXPECT_TRUE(request.malformed);
+  EXPECT_TRUE(request.malformed);  // the blank line that ends the header
   EXPECT_EQ(request.headerFields["#first_line"], "GET /x HTTP/1.1");
 }
 
