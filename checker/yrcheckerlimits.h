@@ -22,6 +22,10 @@ constexpr uint64_t kMaxBytesCheckedAtOnce = 2 * uint64_t{kMaxDocumentBytes};
 /// page expires, so a few users could otherwise pin many GB. Past this, the
 /// results of the pages idle longest are dropped.
 constexpr uint64_t kMaxKeptResultBytes = uint64_t{512} << 20;
+/// The parse tree of a smaller document is too small to hand back before
+/// its listing is written: asking what lies freed costs a small check more
+/// than that would save.
+constexpr uint32_t kTreeHandBackDocumentBytes = 1 << 20;
 /// Only this many first bytes decide whether a text is HTML.
 constexpr uint32_t kHtmlMarkerWindow = 2000;
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "checker/yrcheckergrammars.h"
+#include "checker/yrcheckerlimits.h"
 #include "checker/yrcheckerresult.h"
 #include "checker/yrfailuredisplay.h"
 #include "foundation/yrexception.h"
@@ -47,7 +48,8 @@ void parse_and_show(YRXMLComplexElement& body, YRXMLComplexElement& block,
                     const YRCheckInput& input, YRDTDSet& grammars, YRDTDReOutput& writer,
                     std::ostringstream& errorList) {
   const bool problemsFound = parse_and_write(input, grammars, writer);
-  give_back_freed_memory();  // the tree's, before the lines take as much again
+  // The tree's, before the lines take as much again.
+  if (input.content.size() >= yrchecker::kTreeHandBackDocumentBytes) give_back_freed_memory();
   std::string result;
   if (!problemsFound && writer.problems.empty()) {
     std::cout << "the url: " << std::endl << std::endl;

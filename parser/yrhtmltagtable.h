@@ -25,6 +25,8 @@ class YRDTDElement_ElementHTML : public YRDTDElement_ElementXML {
 #define YR_HTML_TAG(tag, kind, text, cls) static YRXMLComplexElement* _create_##tag(std::string);
 #include "model/yrhtmltags.def"
 
-  std::set<std::string> allowedOpenTags;
-  std::set<std::string> forbiddenClosingTags;
+  // Built once for every grammar: a check of a small page would otherwise
+  // spend a tenth of its time making them.
+  const std::set<std::string>& allowedOpenTags;
+  const std::set<std::string>& forbiddenClosingTags;
 };

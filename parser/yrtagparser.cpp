@@ -97,7 +97,13 @@ YRDTDElementStruct* parse_close_tag(YRDTDElement& kind, const std::string& text,
 
 }  // namespace
 
-YRDTDElement_ElementXML::YRDTDElement_ElementXML() : YRDTDElement("Element") {}
+const YRTagFactories& no_tag_factories() {
+  static const YRTagFactories kNone;
+  return kNone;
+}
+
+YRDTDElement_ElementXML::YRDTDElement_ElementXML(const YRTagFactories& factories)
+    : YRDTDElement("Element"), tagFactories(factories) {}
 
 YRDTDElementStruct* YRDTDElement_ElementXML::Parse(const std::string& text,
                                                    YRDTDElementStruct* current,

@@ -13,10 +13,14 @@
 
 /// Makes the page-model element of one tag; the caller owns it.
 using YRTagFactory = std::function<YRXMLComplexElement*(std::string)>;
+using YRTagFactories = std::map<std::string, YRTagFactory>;
+/// The XML grammar's: none, every tag becomes a generic element.
+const YRTagFactories& no_tag_factories();
 
 class YRDTDElement_ElementXML : public YRDTDElement {
  public:
-  YRDTDElement_ElementXML();
+  /// The factories are never changed and must outlive the kind.
+  explicit YRDTDElement_ElementXML(const YRTagFactories& factories = no_tag_factories());
   /// An open tag with its attributes, or a close tag, at the current position.
   YRDTDElementStruct* Parse(const std::string& text, YRDTDElementStruct* current,
                             GrammarStack& stack) override;
@@ -25,7 +29,7 @@ class YRDTDElement_ElementXML : public YRDTDElement {
                                           YRDTDElementStruct* node) override;
 
   /// Tag name to factory; a tag without one becomes a generic element.
-  std::map<std::string, YRTagFactory> tagFactories;
+  const YRTagFactories& tagFactories;
 };
 
 /// One attribute of an open tag: optional whitespace, a name, and "=" with a
