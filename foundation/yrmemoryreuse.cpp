@@ -13,13 +13,13 @@
 #define YR_TUNES_GLIBC_HEAP 1
 #endif
 
-#ifdef YR_TUNES_GLIBC_HEAP
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
+
+#ifdef YR_TUNES_GLIBC_HEAP
+#include <algorithm>
 #include <mutex>
 #endif
 
@@ -37,21 +37,6 @@ std::mutex handingBack;
 // handingBack; it follows the figure down as later work reuses that memory.
 int64_t leastHeldSinceHandBack = 0;
 
-// Resident bytes of this process; -1 when /proc cannot be read.
-int64_t resident_bytes() {
-  const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-  if (statm < 0) return -1;
-  char text[128];
-  const ssize_t length = read(statm, text, sizeof text - 1);
-  close(statm);
-  if (length <= 0) return -1;
-  text[length] = '\0';
-  long pages = 0;
-  long resident = 0;
-  if (std::sscanf(text, "%ld %ld", &pages, &resident) != 2) return -1;
-  return int64_t{resident} * sysconf(_SC_PAGESIZE);
-}
-
 // Freed memory the process holds: what is resident beyond the blocks in use
 // (its code and stacks too, which stay about the same). The heap's own count
 // of freed bytes cannot tell: it keeps counting freed blocks whose pages
@@ -66,6 +51,20 @@ int64_t freed_bytes_held() {
 #endif
 
 }  // namespace
+
+int64_t resident_bytes() {
+  const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (statm < 0) return -1;
+  char text[128];
+  const ssize_t length = read(statm, text, sizeof text - 1);
+  close(statm);
+  if (length <= 0) return -1;
+  text[length] = '\0';
+  long pages = 0;
+  long resident = 0;
+  if (std::sscanf(text, "%ld %ld", &pages, &resident) != 2) return -1;
+  return int64_t{resident} * sysconf(_SC_PAGESIZE);
+}
 
 void keep_freed_memory_for_reuse() {
 #ifdef YR_TUNES_GLIBC_HEAP

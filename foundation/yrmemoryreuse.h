@@ -1,6 +1,8 @@
 #pragma once
 // How much freed memory the process keeps for its next allocations.
 
+#include <cstdint>
+
 /// Has the C library keep freed memory up to 32 MiB (blocks up to that size
 /// and the free space at the top of each heap) instead of handing it back to
 /// the kernel at once. The checker parses document after document, each
@@ -8,6 +10,9 @@
 /// zeroed and faulted in again by the next check, which on a virtual machine
 /// costs more than the parse itself. Call once at program start.
 void keep_freed_memory_for_reuse();
+
+/// Resident bytes of this process (from /proc/self/statm); -1 when unknown.
+int64_t resident_bytes();
 
 /// Hands freed memory back to the kernel when the process holds more than
 /// that bound of it beyond what the last hand-back left: the bound above

@@ -2,10 +2,8 @@
 // The memory the process holds, for tests and benchmarks that watch it level off.
 
 #include <cstddef>
-#include <cstdint>
 
-/// Resident bytes of this process (from /proc/self/statm); -1 when unknown.
-int64_t resident_bytes();
+#include "foundation/yrmemoryreuse.h"  // resident_bytes
 
 /// Bytes the allocator has handed out and not taken back: unlike resident
 /// bytes, it does not move with freed memory not yet given back or with the
