@@ -14,6 +14,7 @@
 #include "net/yrhttpstatus.h"
 #include "net/yrnetlimits.h"
 #include "net/yrsocket.h"
+#include "net/yrurlreference.h"
 
 namespace {
 
@@ -250,12 +251,13 @@ int32_t YRDataSourceDescriptor::_read_header(YRByteBuffer& buffer) {
 
 bool YRDataSourceDescriptor::_take_redirect(const std::string& header) {
   const std::optional<std::string> location = client_header_field(header, "location");
-  if (!location) {
+  if (!location || location->empty()) {
     _fail("redirect without a location");
     return false;
   }
   try {
-    _redirectUrl = YRURL(*location, _url.Direction());
+    // A relative location names a place beside the address asked.
+    _redirectUrl = YRURL(resolve_url_reference(_url, *location), _url.Direction());
   } catch (const YRException& error) {
     _fail("redirect location refused: " + std::string(error.what()));
     return false;

@@ -201,6 +201,32 @@ TEST_F(CheckerCommandTest, AFetchedPageIsCheckedAndShownFromItsAddress) {
   EXPECT_EQ(checker.page.lastSource.Text(), "http://" + typed);
 }
 
+// Guards: a relative location, which many servers send for a folder, ended
+// the fetch with "missing URL scheme".
+TEST_F(CheckerCommandTest, ARelativeRedirectIsFollowedToThePageItNames) {
+  const struct {
+    const char* asked;
+    const char* location;
+    const char* reached;
+  } cases[] = {{"/rel", "/ok", "GET /ok HTTP/1.1"}, {"/dir/rel", "page", "GET /dir/page HTTP/1.1"}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.location);
+    const std::string page = kCleanPage;
+    FakeHttpServer server({ClosingAnswer({"HTTP/1.1 301 Moved Permanently\r\nLocation: " +
+                                          std::string(test.location) +
+                                          "\r\nContent-Length: 0\r\n\r\n"}),
+                           ClosingAnswer({"HTTP/1.1 200 OK\r\nContent-Length: " +
+                                          std::to_string(page.size()) + "\r\n\r\n" + page})});
+    const std::string typed = server.Url(test.asked).substr(7);
+    checker.Post("/kolvey-http", {{"frimocommand", "loadurl"}, {"urltext", typed}});
+    EXPECT_EQ(checker.Printed("ctildrslt"),
+              "<span id=\"ctildrslt\">no errors found. (http://" + typed + ") </span>");
+    EXPECT_TRUE(has(checker.Printed("cifrmdsply"), test.reached));
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1].rfind(test.reached, 0), 0u);
+  }
+}
+
 TEST_F(CheckerCommandTest, AddressesThatCannotBeFetchedAreAnsweredWithTheirMessage) {
   const struct {
     Fields fields;
