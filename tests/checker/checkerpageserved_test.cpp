@@ -1,10 +1,11 @@
 // The checker page served on a loopback port, as a browser uses it: what its
-// frame loads, and what the page shows after a document too large to check
-// or an address that cannot be fetched.
+// frame loads, and what the page shows after a document too large to check,
+// an address that cannot be fetched or a fetch that brings no document.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "checker/support/checker_visit.h"
 #include "checker/yrstartup.h"
@@ -92,6 +93,59 @@ TEST_F(CheckerPageServed, AnAddressThatCannotBeFetchedReplacesTheEarlierResult) 
     EXPECT_EQ(visit.Frame().body, "");
     // A view of the page brings no document and keeps the line.
     EXPECT_EQ(result_line(visit.View().body), line);
+  }
+}
+
+// Guards: each of these fetches left "no errors found" on the page: the error
+// page checked, the earlier upload's verdict kept, or a part checked as whole.
+// A server that stays silent goes the same way after the fetch's bound
+// (CheckerFetch tests it with a short one).
+TEST_F(CheckerPageServed, AFetchThatBringsNoDocumentReplacesTheEarlierResult) {
+  const std::string errorPage = "<html><body><p>gone</p></body></html>";
+  const auto redirect_to = [](const std::string& location) {
+    return ClosingAnswer(
+        {"HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n"});
+  };
+  const FakeAnswer again = redirect_to("http://127.0.0.1:{PORT}/again");
+  const struct {
+    const char* name;
+    std::vector<FakeAnswer> answers;
+    std::string said;
+  } cases[] = {
+      {"404 with a small page",
+       {ClosingAnswer({"HTTP/1.1 404 Not Found\r\nContent-Length: " +
+                       std::to_string(errorPage.size()) + "\r\n\r\n" + errorPage})},
+       "the server answered 404 Not Found"},
+      {"500 with a small page",
+       {ClosingAnswer({"HTTP/1.1 500 Internal Server Error\r\nContent-Length: " +
+                       std::to_string(errorPage.size()) + "\r\n\r\n" + errorPage})},
+       "the server answered 500 Internal Server Error"},
+      {"closed without an answer", {ClosingAnswer({})}, "the connection closed without an answer"},
+      {"200 with an empty body", {ClosingAnswer({ok_answer("")})},
+       "the address gave an empty document"},
+      {"fewer bytes than announced",
+       {ClosingAnswer({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<html><body>"})},
+       "the connection closed before the document was complete"},
+      {"redirect to https",
+       {redirect_to("https://127.0.0.1/")},
+       "redirected to an https address, which is not fetched"},
+      {"a fourth redirect", {again, again, again, again}, "redirected more than 3 times"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    FakeHttpServer documents(test.answers);
+    const std::string typed = documents.Url("/doc.html").substr(7);
+    ASSERT_TRUE(holds(result_line(visit.Upload("clean.html", kSmallPage).body),
+                      "no errors found. (clean.html) "));
+
+    const RawResponse answer = visit.LoadUrl(typed);
+    const std::string line = result_line(answer.body);
+    const std::string said = escape_markup(test.said) + ", not checked. (http://" + typed + ") ";
+    EXPECT_TRUE(holds(line, ">" + said)) << line;
+    // The exchange stays below it; nothing of the earlier upload stays.
+    EXPECT_TRUE(holds(answer.body, "GET /doc.html HTTP/1.1")) << answer.body;
+    EXPECT_TRUE(holds(answer.body, "src=\"kolvey-localfile.html?frimoid=" + visit.Frimoid() + "\""));
+    EXPECT_EQ(visit.Frame().body, "");
   }
 }
 
