@@ -27,6 +27,12 @@ class CheckerPageServed : public ::testing::Test {
  protected:
   CheckerPageServed() : server(make_checker_context), visit(server.Port()) {}
 
+  /// The page's frame asks the page for its upload, never an address.
+  bool frames_an_upload(const std::string& page) {
+    const std::string asked = "kolvey-localfile.html?frimoid=" + visit.Frimoid() + "&";
+    return frame_source(page).rfind(asked, 0) == 0;
+  }
+
   TestServer server;
   CheckerVisit visit;
 };
@@ -35,8 +41,8 @@ class CheckerPageServed : public ::testing::Test {
 // a browser's console shows for a fresh page is its request for /favicon.ico).
 TEST_F(CheckerPageServed, TheFrameIsAnEmptyPageBeforeAnyCheck) {
   ASSERT_FALSE(visit.Frimoid().empty());
-  ASSERT_TRUE(holds(visit.FirstAnswer().body, "src=\"kolvey-localfile.html?frimoid=" +
-                                                visit.Frimoid() + "\""));
+  ASSERT_EQ(frame_source(visit.FirstAnswer().body),
+            "kolvey-localfile.html?frimoid=" + visit.Frimoid() + "&yrupload=0");
   RawResponse frame = visit.Frame();
   EXPECT_EQ(frame.status, 200) << frame.statusLine;
   EXPECT_EQ(frame.headers["content-type"].rfind("text/html", 0), 0u);
@@ -64,7 +70,7 @@ TEST_F(CheckerPageServed, ADocumentTooLargeShowsItsRefusalAndNoEarlierDocument) 
     EXPECT_TRUE(holds(line, "document larger than 16 MiB")) << line;
     EXPECT_TRUE(holds(line, "(" + refusal.name + ")")) << line;
     EXPECT_FALSE(holds(line, "small.html")) << line;
-    EXPECT_TRUE(holds(answer.body, "src=\"kolvey-localfile.html?frimoid=" + visit.Frimoid() + "\""));
+    EXPECT_TRUE(frames_an_upload(answer.body)) << frame_source(answer.body);
     EXPECT_EQ(visit.Frame().body, "");
     // Later views of the page still say so.
     EXPECT_EQ(result_line(visit.View().body), line);
@@ -89,7 +95,7 @@ TEST_F(CheckerPageServed, AnAddressThatCannotBeFetchedReplacesTheEarlierResult) 
                                 ", not checked. (http://" + typed + ") "))
         << line;
     EXPECT_FALSE(holds(line, "no errors found")) << line;
-    EXPECT_TRUE(holds(answer.body, "src=\"kolvey-localfile.html?frimoid=" + visit.Frimoid() + "\""));
+    EXPECT_TRUE(frames_an_upload(answer.body)) << frame_source(answer.body);
     EXPECT_EQ(visit.Frame().body, "");
     // A view of the page brings no document and keeps the line.
     EXPECT_EQ(result_line(visit.View().body), line);
@@ -144,9 +150,32 @@ TEST_F(CheckerPageServed, AFetchThatBringsNoDocumentReplacesTheEarlierResult) {
     EXPECT_TRUE(holds(line, ">" + said)) << line;
     // The exchange stays below it; nothing of the earlier upload stays.
     EXPECT_TRUE(holds(answer.body, "GET /doc.html HTTP/1.1")) << answer.body;
-    EXPECT_TRUE(holds(answer.body, "src=\"kolvey-localfile.html?frimoid=" + visit.Frimoid() + "\""));
+    EXPECT_TRUE(frames_an_upload(answer.body)) << frame_source(answer.body);
     EXPECT_EQ(visit.Frame().body, "");
   }
+}
+
+// Guards: the frame's address named no upload, so the frame of an earlier
+// result (the browser's Back) showed the page's last document beside it.
+TEST_F(CheckerPageServed, TheFrameOfAnEarlierResultNeverShowsALaterDocument) {
+  const std::string a = "<html><body><p>a</p></body></html>\n";
+  const std::string b = "<html><body><p>b</p></body></html>\n";
+  const std::string first = frame_source(visit.Upload("a.html", a).body);
+  const std::string second = frame_source(visit.Upload("b.html", b).body);
+  EXPECT_EQ(visit.Frame(second).body, b);
+  const std::string unnumbered = "kolvey-localfile.html?frimoid=" + visit.Frimoid();
+  const std::vector<std::string> earlier = {first, unnumbered};
+  for (const std::string& source : earlier) {
+    SCOPED_TRACE(source);
+    const RawResponse frame = visit.Frame(source);
+    EXPECT_EQ(frame.status, 200) << frame.statusLine;
+    EXPECT_TRUE(holds(frame.body, "this document is no longer kept")) << frame.body;
+  }
+  // A later fetch by address is no upload either: its frame loads the address.
+  FakeHttpServer documents({ClosingAnswer({ok_answer(kSmallPage)})});
+  ASSERT_TRUE(holds(result_line(visit.LoadUrl(documents.Url("/c.html").substr(7)).body),
+                    "no errors found."));
+  EXPECT_TRUE(holds(visit.Frame(second).body, "this document is no longer kept"));
 }
 
 }  // namespace
