@@ -20,6 +20,19 @@ const char kNoRoomForAnswerText[] = "not enough memory to show the checked docum
 const char kResultDroppedText[] =
     "the result of the last check is no longer held (the checker keeps the most recent "
     "results only): check the document again.";
+const char kDocumentNotKeptText[] =
+    "this document is no longer kept (the checker keeps the last one of a page only): check it "
+    "again to see it here.";
+const char kFrameNumberField[] = "yrupload";
+
+/// What the frame shows from now on; its number grows, so the frames of
+/// earlier results are told that theirs is no longer kept.
+void keep_for_frame(YRSharedText& lastSource, bool& lastSourceIsUrl, uint64_t& lastSourceNumber,
+                    YRSharedText source, bool isUrl) {
+  lastSource = std::move(source);
+  lastSourceIsUrl = isUrl;
+  ++lastSourceNumber;
+}
 
 YRXMLComplexElement* element_with_id(YRXMLComplexElement* body, const std::string& id) {
   return body != nullptr ? body->FindByAttributeValue("id", id) : nullptr;
@@ -32,7 +45,8 @@ std::string parameter(const YRHTMLinHeader& in, std::string name, bool& present)
 }
 
 YRCheckInput take_address(YRXMLComplexElement* body, YRSharedText& lastSource,
-                          bool& lastSourceIsUrl, const YRHTMLinHeader& in) {
+                          bool& lastSourceIsUrl, uint64_t& lastSourceNumber,
+                          const YRHTMLinHeader& in) {
   YRCheckInput input;
   bool present = false;
   const std::string typed = parameter(in, "urltext", present);
@@ -50,8 +64,8 @@ YRCheckInput take_address(YRXMLComplexElement* body, YRSharedText& lastSource,
 
   YRFetchedDocument fetched = fetch_document(input.address);
   if (fetched.loaded) {
-    lastSource = YRSharedText(input.address);
-    lastSourceIsUrl = true;
+    keep_for_frame(lastSource, lastSourceIsUrl, lastSourceNumber, YRSharedText(input.address),
+                   true);
   }
   input.content = std::move(fetched.content);
   input.exchangeLog = std::move(fetched.exchangeLog);
@@ -60,7 +74,8 @@ YRCheckInput take_address(YRXMLComplexElement* body, YRSharedText& lastSource,
 }
 
 YRCheckInput take_upload(YRSharedText& lastSource, bool& lastSourceIsUrl,
-                         std::string& lastSourceCharset, const YRHTMLinHeader& in) {
+                         std::string& lastSourceCharset, uint64_t& lastSourceNumber,
+                         const YRHTMLinHeader& in) {
   YRCheckInput input;
   bool present = false;
   input.content = parameter(in, "htmlfile", present);
@@ -72,8 +87,7 @@ YRCheckInput take_upload(YRSharedText& lastSource, bool& lastSourceIsUrl,
     return input;
   }
   // The frame gets the document as it came, told the encoding it is listed in.
-  lastSource = YRSharedText(input.content);
-  lastSourceIsUrl = false;
+  keep_for_frame(lastSource, lastSourceIsUrl, lastSourceNumber, YRSharedText(input.content), false);
   YRDecodedDocument decoded = decode_document(std::move(input.content), "");
   input.content = std::move(decoded.utf8);
   lastSourceCharset = encoding_name(decoded.encoding);
@@ -91,13 +105,34 @@ void answer_uploaded_document(YRHTMLoutHeader& out, const YRSharedText& lastSour
   out.SetContent(lastSource);
 }
 
+/// The frame's address names the uploaded document by its number: a frame
+/// of an earlier result (the browser's Back) would otherwise show a later one.
+std::string frame_address(const YRHTMLStartKontextN& page, uint64_t lastSourceNumber) {
+  return "kolvey-localfile.html?frimoid=" + page.GetFrimoID() + "&" + kFrameNumberField + "=" +
+         std::to_string(lastSourceNumber);
+}
+
+/// The frame's answer: the uploaded document it names when that is still
+/// the page's last, else a note that it is no longer kept.
+void answer_frame(YRHTMLoutHeader& out, const YRHTMLinHeader& in, const YRSharedText& lastSource,
+                  bool lastSourceIsUrl, const std::string& charset, uint64_t lastSourceNumber) {
+  bool present = false;
+  const std::string number = parameter(in, kFrameNumberField, present);
+  if (present && !lastSourceIsUrl && number == std::to_string(lastSourceNumber)) {
+    answer_uploaded_document(out, lastSource, charset);
+    return;
+  }
+  out.extraHeaderFields["Content-Security-Policy"] = "sandbox";
+  out.extraHeaderFields["Content-Type"] = "text/html; charset=utf-8";
+  out.SetContent(std::string(kDocumentNotKeptText));
+}
+
 /// The result line of a document refused (too large, or at an address that
 /// cannot be fetched); nothing of the document before it stays on the page,
 /// its frame included.
 void show_refusal(YRXMLComplexElement& body, const YRCheckInput& input, YRSharedText& lastSource,
-                  bool& lastSourceIsUrl) {
-  lastSource = YRSharedText();
-  lastSourceIsUrl = false;
+                  bool& lastSourceIsUrl, uint64_t& lastSourceNumber) {
+  keep_for_frame(lastSource, lastSourceIsUrl, lastSourceNumber, YRSharedText(), false);
   replace_result_line(body, escape_markup(input.refusal) + ", not checked. (" +
                                 escape_markup(input.address) + ") ");
 }
@@ -112,19 +147,19 @@ struct FreedMemoryGivenBack {
 
 YRShownResult run_checker_command(YRHTMLStartKontextN& page, YRSharedText& lastSource,
                                   bool& lastSourceIsUrl, std::string& lastSourceCharset,
-                                  YRHTMLinHeader& in, YRHTMLoutHeader& out,
-                                  const std::string& command) {
+                                  uint64_t& lastSourceNumber, YRHTMLinHeader& in,
+                                  YRHTMLoutHeader& out, const std::string& command) {
   if (command == "/kolvey-localfile.html") {
-    answer_uploaded_document(out, lastSource, lastSourceCharset);
+    answer_frame(out, in, lastSource, lastSourceIsUrl, lastSourceCharset, lastSourceNumber);
     return YRShownResult::kNone;
   }
   const FreedMemoryGivenBack givenBack;
   YRXMLComplexElement* body = page.CurrentPage() != nullptr ? page.CurrentPage()->Body() : nullptr;
   YRCheckInput input;
   if (command == "loadurl") {
-    input = take_address(body, lastSource, lastSourceIsUrl, in);
+    input = take_address(body, lastSource, lastSourceIsUrl, lastSourceNumber, in);
   } else if (command == "loadfile") {
-    input = take_upload(lastSource, lastSourceIsUrl, lastSourceCharset, in);
+    input = take_upload(lastSource, lastSourceIsUrl, lastSourceCharset, lastSourceNumber, in);
   }
   YRXMLComplexElement* area = element_with_id(body, "cifrmdsply");
   if (area == nullptr) {
@@ -132,11 +167,11 @@ YRShownResult run_checker_command(YRHTMLStartKontextN& page, YRSharedText& lastS
     return YRShownResult::kEarlier;
   }
   const bool refused = !input.refusal.empty();
-  if (refused) show_refusal(*body, input, lastSource, lastSourceIsUrl);
+  if (refused) show_refusal(*body, input, lastSource, lastSourceIsUrl, lastSourceNumber);
   const YRShownResult shown =
       refused || !input.content.empty() ? YRShownResult::kNew : YRShownResult::kEarlier;
   const std::string frameSource =
-      lastSourceIsUrl ? lastSource.Text() : "kolvey-localfile.html?frimoid=" + page.GetFrimoID();
+      lastSourceIsUrl ? lastSource.Text() : frame_address(page, lastSourceNumber);
   std::optional<YRCheckTurn> turn;
   if (!input.content.empty()) turn.emplace(document_check_turns(), input.content.size());
   rebuild_analysis_area(*body, *area, frameSource, input);
@@ -154,10 +189,12 @@ YRShownResult run_checker_command(YRHTMLStartKontextN& page, YRSharedText& lastS
 }
 
 void drop_checker_result(YRHTMLStartKontextN& page, YRSharedText& lastSource,
-                         bool lastSourceIsUrl) {
+                         bool& lastSourceIsUrl, uint64_t& lastSourceNumber) {
   // The largest parts go first: the notice itself may find no room.
   YRXMLComplexElement* body = page.CurrentPage() != nullptr ? page.CurrentPage()->Body() : nullptr;
-  if (!lastSourceIsUrl) lastSource = YRSharedText();
+  if (!lastSourceIsUrl) {
+    keep_for_frame(lastSource, lastSourceIsUrl, lastSourceNumber, YRSharedText(), false);
+  }
   if (body == nullptr) return;
   if (YRXMLComplexElement* area = element_with_id(body, "cifrmdsply")) area->DeleteAllChildren();
   try {

@@ -4,6 +4,7 @@
 // rebuilt page, answer the uploaded document to the page's frame
 // ("/kolvey-localfile.html"), or answer the page with an empty check.
 
+#include <cstdint>
 #include <string>
 
 #include "foundation/yrsharedtext.h"
@@ -26,16 +27,18 @@ enum class YRShownResult {
 /// the result line "ctildrslt" and the analysis area "cifrmdsply".
 /// `lastSource` and `lastSourceIsUrl` are what the page keeps of the last
 /// document for its frame: its address, or the uploaded text itself, which
-/// the frame is told to read in `lastSourceCharset`.
+/// the frame is told to read in `lastSourceCharset`. `lastSourceNumber` grows
+/// whenever they change; the frame's address names it, and a frame that names
+/// another is answered a note instead of a document.
 /// A check waits its turn while the documents being checked at once would
 /// exceed yrchecker::kMaxBytesCheckedAtOnce.
 YRShownResult run_checker_command(YRHTMLStartKontextN& page, YRSharedText& lastSource,
                                   bool& lastSourceIsUrl, std::string& lastSourceCharset,
-                                  YRHTMLinHeader& in, YRHTMLoutHeader& out,
-                                  const std::string& command);
+                                  uint64_t& lastSourceNumber, YRHTMLinHeader& in,
+                                  YRHTMLoutHeader& out, const std::string& command);
 
 /// The page no longer shows its last result: its result line says so and
 /// that the document is to be checked again; the analysis area and an
 /// uploaded document are given up. Memory that runs out costs only the notice.
 void drop_checker_result(YRHTMLStartKontextN& page, YRSharedText& lastSource,
-                         bool lastSourceIsUrl);
+                         bool& lastSourceIsUrl, uint64_t& lastSourceNumber);

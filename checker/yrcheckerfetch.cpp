@@ -1,6 +1,7 @@
 #include "checker/yrcheckerfetch.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "checker/yrcheckerlimits.h"
 #include "foundation/yrbytebuffer.h"
@@ -13,24 +14,65 @@
 
 namespace {
 
-const char kLoadFailedText[] =
-    "<body>error loading the data, maybe due to forwarding via HTTPS (currently not "
-    "supported).</body>";
 const char kOnlyHttpText[] = "only http addresses can be fetched";
+const char kEmptyDocumentText[] = "the address gave an empty document";
 // The buffer grows by whole steps, copying what it holds each time: small
 // steps would make a document of some MiB cost seconds of copying.
 constexpr uint32_t kBufferStep = 1024 * 1024;
 
 /// Steps the transfer until it ends, its time is up or the server stops; a
-/// redirect makes what came before it worthless.
-void transfer(YRDataSourceRegistry& registry, YRDataSourceID id, YRByteBuffer& buffer,
-              int64_t seconds) {
+/// redirect makes what came before it worthless. Gives the step's result
+/// that ended it, or 0 when the time or the server did.
+int32_t transfer(YRDataSourceRegistry& registry, YRDataSourceID id, YRByteBuffer& buffer,
+                 int64_t seconds) {
   const int64_t start = now_seconds();
   while (now_seconds() - start <= seconds && !yr_job_stopping()) {
     const int32_t result = registry.Fetch(id, buffer);
-    if (result > YRDataSourceDescriptor::kMultipartProgress) return;
+    if (result > YRDataSourceDescriptor::kMultipartProgress) return result;
     if (result == YRDataSourceDescriptor::kRedirected) buffer.Clear();
   }
+  return 0;
+}
+
+/// What the user is told of a fetch that the client gave up; `thrown` is
+/// what left the client when it did not say why itself.
+std::string failure_text(const YRFetchOutcome& outcome, const std::string& thrown) {
+  switch (outcome.failure) {
+    case YRFetchFailure::kNone:
+      return "the fetch failed" + (thrown.empty() ? std::string() : " (" + thrown + ")");
+    case YRFetchFailure::kConnectionEnded:
+      return outcome.answered ? "the connection closed before the document was complete"
+                              : "the connection closed without an answer";
+    case YRFetchFailure::kUnreadable:
+      return "the answer could not be read (" + outcome.detail + ")";
+    case YRFetchFailure::kTooLarge:
+      return yrclient::document_limit_text();
+    case YRFetchFailure::kRedirectToHttps:
+      return "redirected to an https address, which is not fetched";
+    case YRFetchFailure::kTooManyRedirects:
+      return "redirected more than " + std::to_string(yrclient::kMaxRedirects) + " times";
+    case YRFetchFailure::kRedirectUnreachable:
+      return "the address redirected to could not be reached (" + outcome.detail + ")";
+  }
+  return "the fetch failed";
+}
+
+/// A fetch that its time ended: the loop runs while at most `seconds` whole
+/// seconds have passed on the clock, about one more in all.
+std::string time_up_text(const YRFetchOutcome& outcome, int64_t seconds) {
+  const std::string bound = std::to_string(seconds + 1) + " s";
+  return outcome.answered ? "the document was not complete within " + bound
+                          : "no answer within " + bound;
+}
+
+/// Why the transfer's end brings nothing to check; "" for a whole answer
+/// with a 2xx status. `ended` is what transfer gave.
+std::string why_not_checked(int32_t ended, const YRFetchOutcome& outcome, int64_t seconds) {
+  if (ended == 0) return time_up_text(outcome, seconds);
+  if (ended != YRDataSourceDescriptor::kComplete) return failure_text(outcome, "");
+  if (outcome.status >= 200 && outcome.status <= 299) return "";
+  return "the server answered " + std::to_string(outcome.status) +
+         (outcome.reason.empty() ? "" : " " + outcome.reason);
 }
 
 }  // namespace
@@ -51,22 +93,26 @@ YRFetchedDocument fetch_document(const std::string& address, int64_t seconds) {
   }
   YRByteBuffer buffer(kBufferStep);
   try {
-    transfer(registry, id, buffer, seconds);
-    fetched.content = document_in_utf8(std::string(buffer.Data(), buffer.Length()),
-                                       registry.ContentType(id));
-    // A zero byte ends the document; in UTF-16 it is one only once converted.
-    fetched.content.resize(std::min(fetched.content.find('\0'), fetched.content.size()));
-    fetched.loaded = true;
+    const int32_t ended = transfer(registry, id, buffer, seconds);
+    fetched.refusal = why_not_checked(ended, registry.Outcome(id), seconds);
+    if (fetched.refusal.empty()) {
+      fetched.content = document_in_utf8(std::string(buffer.Data(), buffer.Length()),
+                                         registry.ContentType(id));
+    }
+  } catch (const std::exception& error) {
+    fetched.refusal = failure_text(registry.Outcome(id), error.what());
   } catch (...) {
-    // Whatever the client throws (a fourth redirect, a redirect to https)
-    // becomes a text that the check shows.
-    fetched.content = kLoadFailedText;
-  }
-  if (registry.DocumentTooLarge(id)) {
-    fetched.content.clear();
-    fetched.refusal = yrclient::document_limit_text();
-    fetched.loaded = false;
+    // The client notes why it throws (a redirect to https among others).
+    fetched.refusal = failure_text(registry.Outcome(id), "");
   }
   fetched.exchangeLog = registry.Result(id);
+  if (!fetched.refusal.empty()) return fetched;
+  // A zero byte ends the document; in UTF-16 it is one only once converted.
+  fetched.content.resize(std::min(fetched.content.find('\0'), fetched.content.size()));
+  if (fetched.content.empty()) {
+    fetched.refusal = kEmptyDocumentText;
+    return fetched;
+  }
+  fetched.loaded = true;
   return fetched;
 }

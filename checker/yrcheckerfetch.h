@@ -10,15 +10,15 @@
 
 struct YRFetchedDocument {
   /// The document in UTF-8 (read in the encoding that it or its Content-Type
-  /// declares) up to its first zero byte; after a failed transfer, the text
-  /// that says so.
+  /// declares) up to its first zero byte; empty when refused.
   std::string content;
   /// The client's record of the exchange.
   std::string exchangeLog;
-  /// Why there is nothing to check (refused address, fetch that could not
-  /// start, document too large); empty when there is.
+  /// Why there is nothing to check, in the user's words: a refused address,
+  /// a fetch that could not start, and every fetch that did not end with a
+  /// whole answer of a 2xx status and a document in it; empty when there is.
   std::string refusal;
-  /// The transfer ended without a failure: the browser may load the address itself.
+  /// The document came whole: the browser may load the address itself.
   bool loaded = false;
 };
 

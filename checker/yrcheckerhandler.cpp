@@ -6,7 +6,8 @@
 void YRHTMLKontextKolveWEBbase::CheckerHandler(YRHTMLinHeader& in, YRHTMLoutHeader& out,
                                                std::string command) {
   const YRShownResult shown =
-      run_checker_command(*this, lastSource, lastSourceIsUrl, lastSourceCharset, in, out, command);
+      run_checker_command(*this, lastSource, lastSourceIsUrl, lastSourceCharset, lastSourceNumber,
+                          in, out, command);
   if (shown == YRShownResult::kNone) return;
   // What the page keeps: the page as answered, and an uploaded document for its frame.
   const uint64_t keptBytes = out.Body().size() + (lastSourceIsUrl ? 0 : lastSource.Size());

@@ -94,14 +94,14 @@ YRHTMLKontextKolveWEBbase::~YRHTMLKontextKolveWEBbase() {
   // First: waits for a drop of this page's result that another page runs meanwhile.
   if (kept_checker_results().Forget(this) == 0) return;
   // The result's memory goes back now rather than when a later check trims the heap.
-  drop_checker_result(*this, lastSource, lastSourceIsUrl);
+  drop_checker_result(*this, lastSource, lastSourceIsUrl, lastSourceNumber);
   give_back_freed_memory();
 }
 
 bool YRHTMLKontextKolveWEBbase::_drop_result_unless_busy() {
   const std::unique_lock<std::mutex> idle(_queueMutex, std::try_to_lock);
   if (!idle.owns_lock()) return false;
-  drop_checker_result(*this, lastSource, lastSourceIsUrl);
+  drop_checker_result(*this, lastSource, lastSourceIsUrl, lastSourceNumber);
   return true;
 }
 

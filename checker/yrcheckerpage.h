@@ -48,6 +48,9 @@ class YRHTMLKontextKolveWEBbase : public YRHTMLKontextN {
   /// The encoding that uploaded text was read in, by the name that its
   /// frame's Content-Type gives it; that of the empty text at first.
   std::string lastSourceCharset = "utf-8";
+  /// One more each time a check replaces lastSource; the frame's address
+  /// names it, so the frame of an earlier result never shows a later document.
+  uint64_t lastSourceNumber = 0;
 
  private:
   void _build_page();

@@ -65,9 +65,9 @@ std::string YRDataSourceRegistry::ContentType(YRDataSourceID id) const {
   return found == _sources.end() ? "" : found->second->ContentType();
 }
 
-bool YRDataSourceRegistry::DocumentTooLarge(YRDataSourceID id) const {
+YRFetchOutcome YRDataSourceRegistry::Outcome(YRDataSourceID id) const {
   const auto found = _sources.find(id);
-  return found != _sources.end() && found->second->TooLarge();
+  return found == _sources.end() ? YRFetchOutcome() : found->second->Outcome();
 }
 
 namespace {

@@ -40,9 +40,9 @@ class YRDataSourceRegistry {
   /// The Content-Type of the source's last response; "" without one, for a
   /// file and for an unknown identifier.
   std::string ContentType(YRDataSourceID id) const;
-  /// True when the source refused its document for exceeding
-  /// yrclient::kMaxDocumentBytes; false for an unknown identifier.
-  bool DocumentTooLarge(YRDataSourceID id) const;
+  /// How the source's fetch has gone (why it failed, the last status); an
+  /// outcome without failure or status for an unknown identifier.
+  YRFetchOutcome Outcome(YRDataSourceID id) const;
 
  private:
   std::map<YRDataSourceID, std::unique_ptr<YRDataSourceDescriptor>> _sources;

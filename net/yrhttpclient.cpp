@@ -14,6 +14,7 @@
 #include "net/yrhttpstatus.h"
 #include "net/yrnetlimits.h"
 #include "net/yrsocket.h"
+#include "net/yrurlreference.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ void YRDataSourceDescriptor::_connect() {
       yrnet::kConnectionBufferBytes, yrnet::kConnectionBufferBytes, socket.release());
   _receive = std::make_unique<YRByteBuffer>(yrclient::kReceiveBufferStep);
   _connectionEnded.clear();
+  _answered = false;
 }
 
 int32_t YRDataSourceDescriptor::Step(YRByteBuffer& buffer) {
@@ -150,7 +152,9 @@ int32_t YRDataSourceDescriptor::_step_http(YRByteBuffer& buffer) {
   // A connection that can bring nothing more ends an unfinished fetch, so a
   // caller that repeats the step never waits on a dead peer.
   const bool unfinished = result == kProgress || result == kMultipartProgress;
-  if (unfinished && !_connectionEnded.empty()) return _fail(_connectionEnded);
+  if (unfinished && !_connectionEnded.empty()) {
+    return _fail(_connectionEnded, YRFetchFailure::kConnectionEnded);
+  }
   return result;
 }
 
@@ -221,6 +225,7 @@ int32_t YRDataSourceDescriptor::_read_header(YRByteBuffer& buffer) {
   }
   const std::string header(_receive->Data(), end);
   _log(header);
+  _answered = true;
 
   const std::optional<uint32_t> status = client_header_status(header);
   if (!status) {
@@ -228,6 +233,7 @@ int32_t YRDataSourceDescriptor::_read_header(YRByteBuffer& buffer) {
     return _fail("status line without a status code");
   }
   _status = static_cast<int32_t>(*status);
+  _reason = client_header_reason(header);
   _contentType = client_header_field(header, "content-type").value_or("");
   if (is_redirect(_status) && !_take_redirect(header)) return kNothing;
   if (!_take_framing(header)) return kNothing;
@@ -250,18 +256,22 @@ int32_t YRDataSourceDescriptor::_read_header(YRByteBuffer& buffer) {
 
 bool YRDataSourceDescriptor::_take_redirect(const std::string& header) {
   const std::optional<std::string> location = client_header_field(header, "location");
-  if (!location) {
+  if (!location || location->empty()) {
     _fail("redirect without a location");
     return false;
   }
   try {
-    _redirectUrl = YRURL(*location, _url.Direction());
+    // A relative location names a place beside the address asked.
+    _redirectUrl = YRURL(resolve_url_reference(_url, *location), _url.Direction());
   } catch (const YRException& error) {
     _fail("redirect location refused: " + std::string(error.what()));
     return false;
   }
-  // The client speaks no TLS; callers know this failure by its number.
-  if (_redirectUrl.Kind() == YR_PROTOCOL_HTTPS) throw 22;
+  if (_redirectUrl.Kind() == YR_PROTOCOL_HTTPS) {
+    _note_failure(YRFetchFailure::kRedirectToHttps, "redirect to an https address");
+    // The client speaks no TLS; callers know this failure by its number.
+    throw 22;
+  }
   if (_redirectUrl.Kind() != YR_PROTOCOL_HTTP) {
     _fail("redirect location refused: not an http address");
     return false;
@@ -346,8 +356,11 @@ int32_t YRDataSourceDescriptor::_read_chunked_body(YRByteBuffer& buffer) {
       switch (client_chunk_size(line, size)) {
         case YRChunkSize::Read:
           break;
-        case YRChunkSize::NoDigit:
-          throw std::invalid_argument("chunk size line without a hexadecimal size");
+        case YRChunkSize::NoDigit: {
+          const char why[] = "chunk size line without a hexadecimal size";
+          _note_failure(YRFetchFailure::kUnreadable, why);
+          throw std::invalid_argument(why);
+        }
         case YRChunkSize::TooLarge:
           return _fail("chunk size does not fit");
       }
@@ -423,10 +436,23 @@ int32_t YRDataSourceDescriptor::FollowRedirect() {
   _receive.reset();
   ++_redirectCount;
   std::cout << "redircounter: " << _redirectCount << std::endl;
-  if (_redirectCount > yrclient::kMaxRedirects) fail("too much redirections");
-  _connect();
+  if (_redirectCount > yrclient::kMaxRedirects) {
+    const char why[] = "too much redirections";
+    _note_failure(YRFetchFailure::kTooManyRedirects, why);
+    fail(why);
+  }
+  _connect_redirect();
   _flags = kOpen;
   return kRedirected;
+}
+
+void YRDataSourceDescriptor::_connect_redirect() {
+  try {
+    _connect();
+  } catch (const std::exception& error) {
+    _note_failure(YRFetchFailure::kRedirectUnreachable, error.what());
+    throw;
+  }
 }
 
 int32_t YRDataSourceDescriptor::_step_file(YRByteBuffer& buffer) {
@@ -484,13 +510,28 @@ void YRDataSourceDescriptor::_log(const std::string& text) {
   _exchangeLogOmitted += entry.size() - kept;
 }
 
-int32_t YRDataSourceDescriptor::_fail_too_large() {
-  _tooLarge = true;
-  return _fail(yrclient::document_limit_text());
+YRFetchOutcome YRDataSourceDescriptor::Outcome() const {
+  YRFetchOutcome outcome;
+  outcome.failure = _failure;
+  outcome.detail = _failureDetail;
+  outcome.status = _status;
+  outcome.reason = _reason;
+  outcome.answered = _answered;
+  return outcome;
 }
 
-int32_t YRDataSourceDescriptor::_fail(const std::string& why) {
-  _flags |= kFailed;
+int32_t YRDataSourceDescriptor::_fail_too_large() {
+  return _fail(yrclient::document_limit_text(), YRFetchFailure::kTooLarge);
+}
+
+void YRDataSourceDescriptor::_note_failure(YRFetchFailure failure, const std::string& why) {
+  _failure = failure;
+  _failureDetail = why;
   _exchangeLog += "\nfetch failed: " + why + "\n";
+}
+
+int32_t YRDataSourceDescriptor::_fail(const std::string& why, YRFetchFailure failure) {
+  _flags |= kFailed;
+  _note_failure(failure, why);
   return kNothing;
 }

@@ -38,6 +38,35 @@ std::string document_limit_text();
 
 }  // namespace yrclient
 
+/// Why a fetch ended without a whole response, as the client saw it.
+enum class YRFetchFailure {
+  /// None: the fetch runs, or it ended with a whole response.
+  kNone,
+  /// The peer closed (or the connection's deadline passed) first.
+  kConnectionEnded,
+  /// The response could not be read; the detail says why.
+  kUnreadable,
+  /// The document exceeds yrclient::kMaxDocumentBytes.
+  kTooLarge,
+  kRedirectToHttps,
+  /// A redirect beyond yrclient::kMaxRedirects.
+  kTooManyRedirects,
+  /// The address redirected to could not be connected.
+  kRedirectUnreachable,
+};
+
+/// What a source saw of its fetch, for a caller that tells why no document came.
+struct YRFetchOutcome {
+  YRFetchFailure failure = YRFetchFailure::kNone;
+  /// The client's words for the failure, as its exchange log has them.
+  std::string detail;
+  /// Status code and reason phrase of the last response header; 0 and "" before one.
+  int32_t status = 0;
+  std::string reason;
+  /// A response header to the current request (after the last redirect) was read.
+  bool answered = false;
+};
+
 /// A connection a descriptor may hold besides its current one: the URL it
 /// goes to, the connection and its receive buffer. Nothing makes one yet; a
 /// descriptor that holds one deletes it.
@@ -92,8 +121,8 @@ class YRDataSourceDescriptor {
   int32_t Status() const { return _status; }
   /// The Content-Type of the last response header read; "" without one.
   const std::string& ContentType() const { return _contentType; }
-  /// True once the document was refused for exceeding kMaxDocumentBytes.
-  bool TooLarge() const { return _tooLarge; }
+  /// How the fetch has gone so far.
+  YRFetchOutcome Outcome() const;
 
  private:
   enum Flag : uint32_t {
@@ -123,6 +152,8 @@ class YRDataSourceDescriptor {
   int32_t _read_state(YRByteBuffer& buffer);
   int32_t _read_header(YRByteBuffer& buffer);
   bool _take_redirect(const std::string& header);
+  /// The connection to the redirect URL; what fails there is noted first.
+  void _connect_redirect();
   bool _take_framing(const std::string& header);
   int32_t _read_length_body(YRByteBuffer& buffer);
   int32_t _read_chunked_body(YRByteBuffer& buffer);
@@ -133,9 +164,11 @@ class YRDataSourceDescriptor {
   bool _would_exceed_document(uint64_t more) const;
   /// Adds a request or header to the exchange log, within its bound.
   void _log(const std::string& text);
-  /// Sets failed and logs why (also past the log's bound); gives kNothing.
-  int32_t _fail(const std::string& why);
-  /// _fail for a document over kMaxDocumentBytes, noted for TooLarge.
+  /// Notes why the fetch ends, for Outcome, and logs it (also past the
+  /// log's bound); for failures that leave Step as exceptions.
+  void _note_failure(YRFetchFailure failure, const std::string& why);
+  /// Notes the failure and sets failed; gives kNothing.
+  int32_t _fail(const std::string& why, YRFetchFailure failure = YRFetchFailure::kUnreadable);
   int32_t _fail_too_large();
   bool _has(uint32_t flag) const { return (_flags & flag) != 0; }
 
@@ -154,13 +187,17 @@ class YRDataSourceDescriptor {
   std::string _boundary;
   YRURL _redirectUrl;
   int32_t _status = 0;
+  std::string _reason;
   std::string _contentType;
+  // A response header to the current connection's request was read.
+  bool _answered = false;
   int32_t _redirectCount = 0;
   std::string _exchangeLog;
   uint64_t _exchangeLogOmitted = 0;
   // Body bytes (and part lengths) handed to callers so far.
   uint64_t _documentBytes = 0;
-  bool _tooLarge = false;
+  YRFetchFailure _failure = YRFetchFailure::kNone;
+  std::string _failureDetail;
   // Why the current connection can bring nothing more; empty while it can.
   std::string _connectionEnded;
 };

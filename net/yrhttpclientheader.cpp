@@ -31,11 +31,26 @@ std::optional<std::string> client_header_field(const std::string& header,
   return std::nullopt;
 }
 
-std::optional<uint32_t> client_header_status(const std::string& header) {
+namespace {
+
+/// The status line after its first space, without the blanks that follow it.
+std::string after_version(const std::string& header) {
   const std::string statusLine = header.substr(0, header.find(kLineEnd));
   const std::string::size_type space = statusLine.find(' ');
-  if (space == std::string::npos) return std::nullopt;
-  return client_decimal_number(trim_left(statusLine.substr(space + 1), " "));
+  return space == std::string::npos ? std::string() : trim_left(statusLine.substr(space + 1), " ");
+}
+
+}  // namespace
+
+std::optional<uint32_t> client_header_status(const std::string& header) {
+  return client_decimal_number(after_version(header));
+}
+
+std::string client_header_reason(const std::string& header) {
+  const std::string codeAndReason = after_version(header);
+  std::string::size_type digits = 0;
+  while (digits < codeAndReason.size() && is_digit(codeAndReason[digits])) ++digits;
+  return trim(codeAndReason.substr(digits), kBlanks);
 }
 
 std::optional<uint32_t> client_decimal_number(const std::string& text) {

@@ -16,6 +16,10 @@ std::optional<std::string> client_header_field(const std::string& header,
 /// digit follows or the number does not fit.
 std::optional<uint32_t> client_header_status(const std::string& header);
 
+/// The reason phrase after the status code, without the blanks around it;
+/// "" when there is none.
+std::string client_header_reason(const std::string& header);
+
 /// The decimal number at the start of `text` (read up to the first non-digit);
 /// none without a digit or when it does not fit 32 bits.
 std::optional<uint32_t> client_decimal_number(const std::string& text);

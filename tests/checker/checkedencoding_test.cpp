@@ -74,7 +74,7 @@ TEST_F(CheckedEncodingTest, TheFrameIsToldTheEncodingThatTheListingWasReadIn) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     Upload(test.name, test.bytes);
-    const Exchange& frame = checker.Get("/kolvey-localfile.html");
+    const Exchange& frame = checker.Frame();
     EXPECT_EQ(frame.out.Body(), test.bytes);
     EXPECT_NE(frame.out.headerText.find(std::string("\r\nContent-Type: text/html; charset=") +
                                         test.charset + "\r\n"),

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "checker/support/checker_exchange.h"
+#include "checker/support/checker_visit.h"
 #include "checker/yrcheckercommand.h"
 #include "foundation/yrstring.h"
 #include "net/support/fakehttpserver.h"
@@ -45,7 +46,8 @@ TEST_F(CheckerCommandTest, TheForwardedRequestShowsAnEmptyCheck) {
   EXPECT_TRUE(has(area, "function yrtextspace_chg()"));
   EXPECT_TRUE(has(area, "id=\"yrtextspace\""));
   EXPECT_TRUE(has(area, "value=\"70\""));
-  EXPECT_TRUE(has(area, "src=\"kolvey-localfile.html?frimoid=" + checker.page.GetFrimoID() + "\""));
+  EXPECT_TRUE(has(area, "src=\"kolvey-localfile.html?frimoid=" + checker.page.GetFrimoID() +
+                           "&amp;yrupload=0\""));
   EXPECT_TRUE(has(area, "sandbox=\"\""));
   EXPECT_TRUE(has(area, "<hr/>DTD not known or empty string length=0"));
   // A second request rebuilds the area rather than adding to it.
@@ -84,11 +86,13 @@ TEST_F(CheckerCommandTest, ProblemsLinkToTheAnchorsOfTheirLines) {
 }
 
 TEST_F(CheckerCommandTest, TheFrameGetsTheUploadedTextInASandbox) {
-  EXPECT_EQ(checker.Get("/kolvey-localfile.html").out.Body(), "");
+  const std::string fresh =
+      "/kolvey-localfile.html?frimoid=" + checker.page.GetFrimoID() + "&yrupload=0";
+  EXPECT_EQ(checker.Get(fresh).out.Body(), "");
   const std::string hostile = "<html><script>top.document.title='x'</script></html>";
   Upload("h.html", hostile);
   const std::string page = checker.page.PageText();
-  Exchange& frame = checker.Get("/kolvey-localfile.html?frimoid=" + checker.page.GetFrimoID());
+  Exchange& frame = checker.Frame();
   EXPECT_EQ(frame.out.Body(), hostile);
   EXPECT_TRUE(has(frame.out.headerText, "\r\nContent-Security-Policy: sandbox\r\n"));
   EXPECT_TRUE(has(frame.out.headerText, "Content-Type: text/html"));
@@ -141,13 +145,15 @@ TEST_F(CheckerCommandTest, AnUploadOf16MiBIsCheckedAndOneByteMoreRefused) {
 
 TEST_F(CheckerCommandTest, AResultGivenUpSaysSoUntilTheNextCheck) {
   Upload("problem.html", kProblemPage);
-  drop_checker_result(checker.page, checker.page.lastSource, checker.page.lastSourceIsUrl);
+  const std::string frame = "/" + frame_source(checker.page.PageText());
+  drop_checker_result(checker.page, checker.page.lastSource, checker.page.lastSourceIsUrl,
+                      checker.page.lastSourceNumber);
   const std::string notice =
       "<span id=\"ctildrslt\">the result of the last check is no longer held (the checker keeps "
       "the most recent results only): check the document again.</span>";
   EXPECT_EQ(checker.Printed("ctildrslt"), notice);
   EXPECT_EQ(checker.Printed("cifrmdsply"), "<div id=\"cifrmdsply\"></div>");
-  EXPECT_EQ(checker.Get("/kolvey-localfile.html").out.Body(), "");
+  EXPECT_TRUE(has(checker.Get(frame).out.Body(), "this document is no longer kept"));
   // The next view still says so; the next check shows its own result.
   checker.Post("/kolvey", {});
   EXPECT_EQ(checker.Printed("ctildrslt"), notice);
@@ -201,6 +207,32 @@ TEST_F(CheckerCommandTest, AFetchedPageIsCheckedAndShownFromItsAddress) {
   EXPECT_EQ(checker.page.lastSource.Text(), "http://" + typed);
 }
 
+// Guards: a relative location, which many servers send for a folder, ended
+// the fetch with "missing URL scheme".
+TEST_F(CheckerCommandTest, ARelativeRedirectIsFollowedToThePageItNames) {
+  const struct {
+    const char* asked;
+    const char* location;
+    const char* reached;
+  } cases[] = {{"/rel", "/ok", "GET /ok HTTP/1.1"}, {"/dir/rel", "page", "GET /dir/page HTTP/1.1"}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.location);
+    const std::string page = kCleanPage;
+    FakeHttpServer server({ClosingAnswer({"HTTP/1.1 301 Moved Permanently\r\nLocation: " +
+                                          std::string(test.location) +
+                                          "\r\nContent-Length: 0\r\n\r\n"}),
+                           ClosingAnswer({"HTTP/1.1 200 OK\r\nContent-Length: " +
+                                          std::to_string(page.size()) + "\r\n\r\n" + page})});
+    const std::string typed = server.Url(test.asked).substr(7);
+    checker.Post("/kolvey-http", {{"frimocommand", "loadurl"}, {"urltext", typed}});
+    EXPECT_EQ(checker.Printed("ctildrslt"),
+              "<span id=\"ctildrslt\">no errors found. (http://" + typed + ") </span>");
+    EXPECT_TRUE(has(checker.Printed("cifrmdsply"), test.reached));
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1].rfind(test.reached, 0), 0u);
+  }
+}
+
 TEST_F(CheckerCommandTest, AddressesThatCannotBeFetchedAreAnsweredWithTheirMessage) {
   const struct {
     Fields fields;
@@ -235,7 +267,7 @@ TEST_F(CheckerCommandTest, RequestsThatBringNoDocumentKeepTheResultLine) {
     SCOPED_TRACE(request.target);
     checker.Post(request.target, request.fields);
     EXPECT_EQ(checker.Printed("ctildrslt"), line);
-    EXPECT_EQ(checker.Get("/kolvey-localfile.html").out.Body(), kCleanPage);
+    EXPECT_EQ(checker.Frame().out.Body(), kCleanPage);
   }
 }
 

@@ -51,15 +51,43 @@ TEST(CheckerFetch, ARedirectDiscardsWhatCameBeforeIt) {
   EXPECT_EQ(server.Connections(), 2u);
 }
 
-TEST(CheckerFetch, AFourthRedirectGivesTheLoadFailureText) {
-  FakeHttpServer server({ClosingAnswer({redirect_to("/1")}), ClosingAnswer({redirect_to("/2")}),
-                         ClosingAnswer({redirect_to("/3")}), ClosingAnswer({redirect_to("/4")})});
-  const YRFetchedDocument fetched = fetch_document(server.Url("/0"));
-  EXPECT_FALSE(fetched.loaded);
-  EXPECT_TRUE(fetched.refusal.empty());
-  EXPECT_EQ(fetched.content,
-            "<body>error loading the data, maybe due to forwarding via HTTPS (currently not "
-            "supported).</body>");
+// Guards: each of these was checked as a document (the load failure text, an
+// empty one, or the part that came) and could read "no errors found".
+TEST(CheckerFetch, AFetchThatBringsNoWholeDocumentSaysWhy) {
+  const std::string closed = "127.0.0.1:" + std::to_string(closed_port());
+  const struct {
+    const char* name;
+    std::vector<FakeAnswer> answers;
+    std::string refusal;
+  } cases[] = {
+      {"fourth redirect",
+       {ClosingAnswer({redirect_to("/1")}), ClosingAnswer({redirect_to("/2")}),
+        ClosingAnswer({redirect_to("/3")}), ClosingAnswer({redirect_to("/4")})},
+       "redirected more than 3 times"},
+      {"redirect to a closed port",
+       {ClosingAnswer({"HTTP/1.1 302 Found\r\nLocation: http://" + closed +
+                       "/\r\nContent-Length: 0\r\n\r\n"})},
+       "the address redirected to could not be reached (can't connect to " + closed + ")"},
+      {"close-delimited body", {ClosingAnswer({"HTTP/1.1 200 OK\r\n\r\np { }"})},
+       "the answer could not be read (response without Content-Length, chunked coding "
+       "or multipart type)"},
+      {"chunk size without a digit",
+       {Answer({"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"})},
+       "the answer could not be read (chunk size line without a hexadecimal size)"},
+      {"a zero byte first", {ClosingAnswer({ok(std::string("\0p { }", 6))})},
+       "the address gave an empty document"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    FakeHttpServer server(test.answers);
+    testing::internal::CaptureStdout();
+    const YRFetchedDocument fetched = fetch_document(server.Url("/0"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(fetched.loaded);
+    EXPECT_EQ(fetched.refusal, test.refusal);
+    EXPECT_EQ(fetched.content, "");
+    EXPECT_NE(fetched.exchangeLog.find("GET /0 HTTP/1.1"), std::string::npos);
+  }
 }
 
 TEST(CheckerFetch, AZeroByteEndsTheDocument) {
@@ -133,8 +161,8 @@ TEST(CheckerFetch, ADocumentOf16MiBIsTakenAndOneByteMoreRefused) {
 }
 
 // The bound of a fetch, shortened: a server that never answers is given up,
-// and one that trickles is cut, with what has arrived kept for the check.
-TEST(CheckerFetch, AFetchEndsAtItsBoundWithWhatHasArrived) {
+// and so is one that trickles, whose part is not checked as if it were whole.
+TEST(CheckerFetch, AFetchEndsAtItsBoundWithoutADocument) {
   constexpr int64_t kBound = 1;
   std::string body;
   std::vector<std::string> trickle;
@@ -143,24 +171,22 @@ TEST(CheckerFetch, AFetchEndsAtItsBoundWithWhatHasArrived) {
   trickle.insert(trickle.begin(),
                  "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
   FakeHttpServer server({Answer({}), Answer(trickle)});
-  for (const char* path : {"/silent", "/trickle"}) {
-    SCOPED_TRACE(path);
+  const struct {
+    const char* path;
+    const char* refusal;
+  } cases[] = {{"/silent", "no answer within 2 s"},
+               {"/trickle", "the document was not complete within 2 s"}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.path);
     const auto start = std::chrono::steady_clock::now();
-    const YRFetchedDocument fetched = fetch_document(server.Url(path), kBound);
+    const YRFetchedDocument fetched = fetch_document(server.Url(test.path), kBound);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::seconds(kBound));
     // The given bound, not the default one.
     EXPECT_LT(took, std::chrono::seconds(yrchecker::kFetchSeconds));
-    EXPECT_TRUE(fetched.loaded);
-    if (path == std::string("/silent")) {
-      EXPECT_EQ(fetched.content, "");
-    } else {
-      // Whole lines from the start, and not all of them.
-      EXPECT_GT(fetched.content.size(), trickle[1].size());
-      EXPECT_LT(fetched.content.size(), body.size());
-      EXPECT_EQ(body.rfind(fetched.content, 0), 0u);
-      EXPECT_EQ(fetched.content.back(), '\n');
-    }
+    EXPECT_FALSE(fetched.loaded);
+    EXPECT_EQ(fetched.refusal, test.refusal);
+    EXPECT_EQ(fetched.content, "");
   }
 }
 

@@ -29,6 +29,14 @@ bool has(const std::string& text, const std::string& piece) {
   return text.find(piece) != std::string::npos;
 }
 
+/// The analysis area without the number of the upload that its frame names:
+/// each upload has its own.
+std::string without_upload_number(std::string area) {
+  const size_t number = area.find("yrupload=");
+  if (number == std::string::npos) return area;
+  return area.erase(number, area.find('"', number) - number);
+}
+
 // The page that a parse of kPage builds, as printed; "" when it failed, with
 // the failure's message.
 std::string parsed_page(YRDTDParser& parser, YRDTDSet& grammars, Failing& failing,
@@ -137,7 +145,8 @@ TEST(CheckerMemory, ACheckIsAnsweredWholeOrWithItsFailureWhereverMemoryRunsOut) 
         // the parser's text for a failed build
       } else if (has(area, "<hr/>not enough memory to show the checked document")) {
         ++notShown;
-      } else if (area != wholeArea || checker.Printed("ctildrslt") != wholeResult) {
+      } else if (without_upload_number(area) != without_upload_number(wholeArea) ||
+                 checker.Printed("ctildrslt") != wholeResult) {
         wrong.push_back(trace + "a part of the check");
       }
       if (exchange.out.Body() != checker.page.PageText()) {
@@ -152,7 +161,7 @@ TEST(CheckerMemory, ACheckIsAnsweredWholeOrWithItsFailureWhereverMemoryRunsOut) 
   EXPECT_EQ(wrong, std::vector<std::string>());
   EXPECT_GT(notChecked, 0);
   EXPECT_GT(notShown, 0);
-  EXPECT_EQ(checker.Printed("cifrmdsply"), wholeArea);
+  EXPECT_EQ(without_upload_number(checker.Printed("cifrmdsply")), without_upload_number(wholeArea));
   EXPECT_EQ(checker.Printed("ctildrslt"), wholeResult);
 }
 

@@ -1,10 +1,11 @@
 // The checker page served on a loopback port, as a browser uses it: what its
-// frame loads, and what the page shows after a document too large to check
-// or an address that cannot be fetched.
+// frame loads, and what the page shows after a document too large to check,
+// an address that cannot be fetched or a fetch that brings no document.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "checker/support/checker_visit.h"
 #include "checker/yrstartup.h"
@@ -26,6 +27,12 @@ class CheckerPageServed : public ::testing::Test {
  protected:
   CheckerPageServed() : server(make_checker_context), visit(server.Port()) {}
 
+  /// The page's frame asks the page for its upload, never an address.
+  bool frames_an_upload(const std::string& page) {
+    const std::string asked = "kolvey-localfile.html?frimoid=" + visit.Frimoid() + "&";
+    return frame_source(page).rfind(asked, 0) == 0;
+  }
+
   TestServer server;
   CheckerVisit visit;
 };
@@ -34,8 +41,8 @@ class CheckerPageServed : public ::testing::Test {
 // a browser's console shows for a fresh page is its request for /favicon.ico).
 TEST_F(CheckerPageServed, TheFrameIsAnEmptyPageBeforeAnyCheck) {
   ASSERT_FALSE(visit.Frimoid().empty());
-  ASSERT_TRUE(holds(visit.FirstAnswer().body, "src=\"kolvey-localfile.html?frimoid=" +
-                                                visit.Frimoid() + "\""));
+  ASSERT_EQ(frame_source(visit.FirstAnswer().body),
+            "kolvey-localfile.html?frimoid=" + visit.Frimoid() + "&yrupload=0");
   RawResponse frame = visit.Frame();
   EXPECT_EQ(frame.status, 200) << frame.statusLine;
   EXPECT_EQ(frame.headers["content-type"].rfind("text/html", 0), 0u);
@@ -63,7 +70,7 @@ TEST_F(CheckerPageServed, ADocumentTooLargeShowsItsRefusalAndNoEarlierDocument) 
     EXPECT_TRUE(holds(line, "document larger than 16 MiB")) << line;
     EXPECT_TRUE(holds(line, "(" + refusal.name + ")")) << line;
     EXPECT_FALSE(holds(line, "small.html")) << line;
-    EXPECT_TRUE(holds(answer.body, "src=\"kolvey-localfile.html?frimoid=" + visit.Frimoid() + "\""));
+    EXPECT_TRUE(frames_an_upload(answer.body)) << frame_source(answer.body);
     EXPECT_EQ(visit.Frame().body, "");
     // Later views of the page still say so.
     EXPECT_EQ(result_line(visit.View().body), line);
@@ -88,11 +95,87 @@ TEST_F(CheckerPageServed, AnAddressThatCannotBeFetchedReplacesTheEarlierResult) 
                                 ", not checked. (http://" + typed + ") "))
         << line;
     EXPECT_FALSE(holds(line, "no errors found")) << line;
-    EXPECT_TRUE(holds(answer.body, "src=\"kolvey-localfile.html?frimoid=" + visit.Frimoid() + "\""));
+    EXPECT_TRUE(frames_an_upload(answer.body)) << frame_source(answer.body);
     EXPECT_EQ(visit.Frame().body, "");
     // A view of the page brings no document and keeps the line.
     EXPECT_EQ(result_line(visit.View().body), line);
   }
+}
+
+// Guards: each of these fetches left "no errors found" on the page: the error
+// page checked, the earlier upload's verdict kept, or a part checked as whole.
+// A server that stays silent goes the same way after the fetch's bound
+// (CheckerFetch tests it with a short one).
+TEST_F(CheckerPageServed, AFetchThatBringsNoDocumentReplacesTheEarlierResult) {
+  const std::string errorPage = "<html><body><p>gone</p></body></html>";
+  const auto redirect_to = [](const std::string& location) {
+    return ClosingAnswer(
+        {"HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n"});
+  };
+  const FakeAnswer again = redirect_to("http://127.0.0.1:{PORT}/again");
+  const struct {
+    const char* name;
+    std::vector<FakeAnswer> answers;
+    std::string said;
+  } cases[] = {
+      {"404 with a small page",
+       {ClosingAnswer({"HTTP/1.1 404 Not Found\r\nContent-Length: " +
+                       std::to_string(errorPage.size()) + "\r\n\r\n" + errorPage})},
+       "the server answered 404 Not Found"},
+      {"500 with a small page",
+       {ClosingAnswer({"HTTP/1.1 500 Internal Server Error\r\nContent-Length: " +
+                       std::to_string(errorPage.size()) + "\r\n\r\n" + errorPage})},
+       "the server answered 500 Internal Server Error"},
+      {"closed without an answer", {ClosingAnswer({})}, "the connection closed without an answer"},
+      {"200 with an empty body", {ClosingAnswer({ok_answer("")})},
+       "the address gave an empty document"},
+      {"fewer bytes than announced",
+       {ClosingAnswer({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<html><body>"})},
+       "the connection closed before the document was complete"},
+      {"redirect to https",
+       {redirect_to("https://127.0.0.1/")},
+       "redirected to an https address, which is not fetched"},
+      {"a fourth redirect", {again, again, again, again}, "redirected more than 3 times"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    FakeHttpServer documents(test.answers);
+    const std::string typed = documents.Url("/doc.html").substr(7);
+    ASSERT_TRUE(holds(result_line(visit.Upload("clean.html", kSmallPage).body),
+                      "no errors found. (clean.html) "));
+
+    const RawResponse answer = visit.LoadUrl(typed);
+    const std::string line = result_line(answer.body);
+    const std::string said = escape_markup(test.said) + ", not checked. (http://" + typed + ") ";
+    EXPECT_TRUE(holds(line, ">" + said)) << line;
+    // The exchange stays below it; nothing of the earlier upload stays.
+    EXPECT_TRUE(holds(answer.body, "GET /doc.html HTTP/1.1")) << answer.body;
+    EXPECT_TRUE(frames_an_upload(answer.body)) << frame_source(answer.body);
+    EXPECT_EQ(visit.Frame().body, "");
+  }
+}
+
+// Guards: the frame's address named no upload, so the frame of an earlier
+// result (the browser's Back) showed the page's last document beside it.
+TEST_F(CheckerPageServed, TheFrameOfAnEarlierResultNeverShowsALaterDocument) {
+  const std::string a = "<html><body><p>a</p></body></html>\n";
+  const std::string b = "<html><body><p>b</p></body></html>\n";
+  const std::string first = frame_source(visit.Upload("a.html", a).body);
+  const std::string second = frame_source(visit.Upload("b.html", b).body);
+  EXPECT_EQ(visit.Frame(second).body, b);
+  const std::string unnumbered = "kolvey-localfile.html?frimoid=" + visit.Frimoid();
+  const std::vector<std::string> earlier = {first, unnumbered};
+  for (const std::string& source : earlier) {
+    SCOPED_TRACE(source);
+    const RawResponse frame = visit.Frame(source);
+    EXPECT_EQ(frame.status, 200) << frame.statusLine;
+    EXPECT_TRUE(holds(frame.body, "this document is no longer kept")) << frame.body;
+  }
+  // A later fetch by address is no upload either: its frame loads the address.
+  FakeHttpServer documents({ClosingAnswer({ok_answer(kSmallPage)})});
+  ASSERT_TRUE(holds(result_line(visit.LoadUrl(documents.Url("/c.html").substr(7)).body),
+                    "no errors found."));
+  EXPECT_TRUE(holds(visit.Frame(second).body, "this document is no longer kept"));
 }
 
 }  // namespace

@@ -84,10 +84,11 @@ TEST(FramesInFlight, OneLargeUploadFramedByManyIdleReadersIsHeldOnce) {
   TestServer server(lasting_checker_pages());
   const std::string document = largest_cheap_document();
   CheckerVisit owner(server.Port());
-  ASSERT_TRUE(holds(owner.Upload("large.css", document).body, "frimolinenbr"));
+  const RawResponse checked = owner.Upload("large.css", document);
+  ASSERT_TRUE(holds(checked.body, "frimolinenbr"));
 
-  const std::string request = "GET /kolvey-localfile.html?frimoid=" + owner.Frimoid() +
-                              " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  const std::string request =
+      "GET /" + frame_source(checked.body) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   std::vector<FrameReader> readers(kConnections);
   for (FrameReader& reader : readers) {
     reader.fd = connect_loopback(server.Port(), 16384);

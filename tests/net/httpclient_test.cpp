@@ -197,6 +197,37 @@ TEST(HTTPClientTest, FollowsRedirectsToTheNamedLocation) {
   }
 }
 
+// Guards: a relative location, as many servers send for a folder, ended the fetch.
+TEST(HTTPClientTest, FollowsARelativeLocationFromTheAddressAsked) {
+  const struct {
+    const char* asked;
+    const char* location;
+    const char* request;
+  } cases[] = {
+      {"/start", "/x", "GET /x"},
+      {"/dir/start?q=1", "x?y=2", "GET /dir/x?y=2"},
+      {"/dir/sub/start", "../x/./y", "GET /dir/x/y"},
+      {"/a/b", "../../../x", "GET /x"},
+      {"/dir/", "..", "GET /"},
+      {"/start", "//127.0.0.1:{PORT}/x", "GET /x"},
+      {"/page?old=1", "?new=2", "GET /page?new=2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    FakeHttpServer server(
+        {Answer({"HTTP/1.1 301 Moved Permanently\r\nLocation: " + std::string(c.location) +
+                 "\r\nContent-Length: 0\r\n\r\n"}),
+         Answer({kHeader200 + "Content-Length: 3\r\n\r\nnew"})});
+    testing::internal::CaptureStdout();
+    const Fetched fetched = fetch(server.Url(c.asked));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fetched.results.back(), 4);
+    EXPECT_EQ(fetched.body, "new");
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1], c.request + kFixedRequestLines);
+  }
+}
+
 TEST(HTTPClientTest, TheFourthRedirectFails) {
   const FakeAnswer redirect =
       Answer({"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:{PORT}/again\r\n"
@@ -235,8 +266,9 @@ TEST(HTTPClientTest, RedirectsTheClientCannotFollow) {
     testing::internal::GetCapturedStdout();
   }
   const std::vector<std::pair<std::string, std::string>> refused = {
-      {"Location: /relative\r\n", "redirect location refused: missing URL scheme"},
       {"Location: file:///etc/passwd\r\n", "redirect location refused: not an http address"},
+      {"Location: //127.0.0.1:x/\r\n",
+       "redirect location refused: wrong URL scheme, wrong port number"},
       {"Location: http://127.0.0.1:{PORT}/a\tb\r\n",
        "redirect location refused: control characters or blanks"},
       {"", "redirect without a location"},

@@ -5,6 +5,7 @@
 
 #include "foundation/yrexception.h"
 #include "net/yrurl.h"
+#include "net/yrurlreference.h"
 
 namespace {
 
@@ -91,6 +92,33 @@ TEST(Url, DefaultAndCopy) {
   EXPECT_EQ(target.Password(), "p");
   EXPECT_EQ(target.Fragment(), "f");
   EXPECT_EQ(target.Direction(), YR_PROTOCOL_OUT);
+}
+
+TEST(Url, AReferenceIsReadAgainstTheAddressAsked) {
+  const YRURL base("http://u:p@host:8080/dir/page?q=1#f", YR_PROTOCOL_IN);
+  const YRURL bare("http://host", YR_PROTOCOL_IN);
+  const struct {
+    const YRURL& base;
+    std::string reference;
+    std::string resolved;
+  } cases[] = {
+      {base, "ftp://other/x", "ftp://other/x"},
+      {base, "HTTP://other/x", "HTTP://other/x"},
+      {base, "//other/x", "http://other/x"},
+      {base, "/x?y#z", "http://host:8080/x?y#z"},
+      {base, "x", "http://host:8080/dir/x"},
+      {base, "./a:b", "http://host:8080/dir/a:b"},
+      {base, "../../..", "http://host:8080/"},
+      {base, "a/./b/../c/", "http://host:8080/dir/a/c/"},
+      {base, "?n=2", "http://host:8080/dir/page?n=2"},
+      {base, "#g", "http://host:8080/dir/page?q=1#g"},
+      {bare, "x", "http://host:80/x"},
+      {bare, "?n", "http://host:80/?n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reference);
+    EXPECT_EQ(resolve_url_reference(c.base, c.reference), c.resolved);
+  }
 }
 
 }  // namespace

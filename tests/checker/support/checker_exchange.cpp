@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "checker/support/checker_visit.h"
 #include "model/yrhtmlpage.h"
 
 CheckerExchange::CheckerExchange()
@@ -20,6 +21,8 @@ Exchange& CheckerExchange::Get(const std::string& target) {
   last->AnswerBy(page);
   return *last;
 }
+
+Exchange& CheckerExchange::Frame() { return Get("/" + frame_source(page.PageText())); }
 
 std::string CheckerExchange::Printed(const std::string& id) {
   YRXMLComplexElement* element = page.CurrentPage()->Body()->FindByAttributeValue("id", id);

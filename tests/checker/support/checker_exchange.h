@@ -16,6 +16,8 @@ class CheckerExchange {
   /// A POST with the fields and the page's frimoid.
   Exchange& Post(const std::string& target, std::map<std::string, std::string> fields);
   Exchange& Get(const std::string& target);
+  /// A GET of what the page's frame loads now.
+  Exchange& Frame();
   /// The body's element with the id as printed; "" without one.
   std::string Printed(const std::string& id);
 

@@ -34,6 +34,19 @@ std::string result_line(const std::string& page) {
   return page.substr(start, page.find("<hr />", start) - start);
 }
 
+std::string frame_source(const std::string& page) {
+  const size_t frame = page.find("<iframe ");
+  const size_t start = page.find("src=\"", frame);
+  if (frame == std::string::npos || start == std::string::npos) return "";
+  std::string source = page.substr(start + 5, page.find('"', start + 5) - start - 5);
+  const std::string ampersand = "&amp;";
+  for (size_t at = source.find(ampersand); at != std::string::npos;
+       at = source.find(ampersand, at + 1)) {
+    source.erase(at + 1, ampersand.size() - 1);
+  }
+  return source;
+}
+
 CheckerVisit::CheckerVisit(uint16_t port) : _port(port) {
   _frimoid = frimoid_in(RawHttpConnection(_port).Get("/").body);
   _first = View();
@@ -58,9 +71,13 @@ RawResponse CheckerVisit::_post_form(const std::string& target, const std::strin
 RawResponse CheckerVisit::_exchange(const std::string& request) {
   RawHttpConnection http(_port);
   http.Send(request);
-  return http.Receive(kAnswerLimitMs);
+  RawResponse answer = http.Receive(kAnswerLimitMs);
+  _lastFrameSource = frame_source(answer.body);
+  return answer;
 }
 
-RawResponse CheckerVisit::Frame() {
-  return RawHttpConnection(_port).Get("/kolvey-localfile.html?frimoid=" + _frimoid);
+RawResponse CheckerVisit::Frame() { return Frame(_lastFrameSource); }
+
+RawResponse CheckerVisit::Frame(const std::string& source) {
+  return RawHttpConnection(_port).Get("/" + source);
 }

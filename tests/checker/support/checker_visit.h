@@ -20,6 +20,10 @@ std::string upload_request(const std::string& frimoid, const std::string& fileNa
 /// The result line of a checker page as printed, up to the rule after it; "" without one.
 std::string result_line(const std::string& page);
 
+/// The address that the frame of a checker page loads, as a browser reads
+/// it from the page; "" without a frame.
+std::string frame_source(const std::string& page);
+
 class CheckerVisit {
  public:
   /// Opens the start page and follows its forward to the new checker page.
@@ -30,8 +34,11 @@ class CheckerVisit {
   RawResponse LoadUrl(const std::string& typed);
   /// The page as a new request for it shows it.
   RawResponse View();
-  /// What the page's frame loads for a document that is not fetched by address.
+  /// What the frame of the page last answered loads, for a document that is
+  /// not fetched by address.
   RawResponse Frame();
+  /// What a frame with this source (relative to the page) loads.
+  RawResponse Frame(const std::string& source);
 
   const std::string& Frimoid() const { return _frimoid; }
   /// The forward's answer to the first request of the page.
@@ -47,4 +54,5 @@ class CheckerVisit {
   uint16_t _port;
   std::string _frimoid;
   RawResponse _first;
+  std::string _lastFrameSource;
 };
