@@ -21,6 +21,11 @@ Exchange& CheckerExchange::Get(const std::string& target) {
   return *last;
 }
 
+Exchange& CheckerExchange::Upload(const std::string& fileName, const std::string& text) {
+  return Post("/kolvey-file",
+              {{"frimocommand", "loadfile"}, {"htmlfile", text}, {"htmlfile.filename", fileName}});
+}
+
 std::string CheckerExchange::Printed(const std::string& id) {
   YRXMLComplexElement* element = page.CurrentPage()->Body()->FindByAttributeValue("id", id);
   if (element == nullptr) return "";

@@ -16,6 +16,8 @@ class CheckerExchange {
   /// A POST with the fields and the page's frimoid.
   Exchange& Post(const std::string& target, std::map<std::string, std::string> fields);
   Exchange& Get(const std::string& target);
+  /// The upload form's check of the text as a file of the name.
+  Exchange& Upload(const std::string& fileName, const std::string& text);
   /// The body's element with the id as printed; "" without one.
   std::string Printed(const std::string& id);
 
