@@ -1,6 +1,7 @@
-// Where the checker puts a document's lines and problems, as it shows them
-// after an upload: the same lines whether the document ends its lines with
-// LF, CR LF or CR.
+// Where the checker puts a document's lines, problems and failure marker, as
+// it shows them after an upload: the same lines whether the document ends its
+// lines with LF, CR LF or CR, and a failure marked at the line of the element
+// that could not be built.
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,49 @@ TEST(CheckedLines, EveryLineEndFormIsListedAndCheckedAsLineFeeds) {
       // spans, never dropped.
       EXPECT_EQ(std::count(shown.begin(), shown.end(), '\r'),
                 std::count(text.begin(), text.end(), '\r'));
+    }
+  }
+}
+
+// Guards: the failure of an element's build split the listing at byte 0, the
+// doctype shown as the error; a bare attribute given twice failed as "an
+// unknown exception was caught.".
+TEST(CheckedLines, AnElementThatCannotBeBuiltIsMarkedAtItsStartTag) {
+  CheckerExchange checker;
+  const std::string head =
+      "<!DOCTYPE html>\n<html>\n<head><title>t</title></head>\n<body>\n<p>one</p>\n";
+  const struct {
+    std::string element;
+    std::string message;
+  } cases[] = {
+      {"<p style=\"color\">two</p>", "style syntax wrong at: &gt;color&lt; "},
+      {"<input type=\"checkbox\" checked checked>", "attribute checked given twice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    for (const LineEnd& lineEnd : kLineEnds) {
+      SCOPED_TRACE(lineEnd.name);
+      const std::string text =
+          with_line_ends(head + c.element + "\n</body></html>\n", lineEnd.bytes);
+      checker.Upload("failed.html", text);
+      const std::string place = std::to_string(with_line_ends(head, lineEnd.bytes).size());
+      const std::string shown = checker.Printed("cifrmdsply");
+      EXPECT_TRUE(has(checker.Printed("ctildrslt"), "&iexcl; document has comments or errors ! ("));
+      EXPECT_TRUE(has(shown, "<a href=\"#here" + place + "\">" + c.message + "</a>")) << shown;
+      // Lines 1 to 5 whole, the marker, then line 6 from the element's start tag on.
+      const size_t marker = shown.find("id=\"here" + place + "\"");
+      ASSERT_NE(marker, std::string::npos) << shown;
+      const std::string before = read_line_ends(shown.substr(0, marker));
+      EXPECT_TRUE(has(before, "005&nbsp;|&nbsp;</span>"
+                              "<span class=\"frimoBW\" >&lt;p&gt;one&lt;/p&gt;</span>\n"))
+          << before;
+      EXPECT_FALSE(has(before, "006&nbsp;")) << before;
+      const std::string after = shown.substr(shown.find("errorcommentblue", marker));
+      EXPECT_TRUE(has(after, "</a><span class=\"frimolinenbr\" >006&nbsp;|&nbsp;</span>"
+                             "<span class=\"frimoERROR\" >&lt;" + c.element.substr(1, 4)))
+          << after;
+      EXPECT_TRUE(has(after, ">007&nbsp;|&nbsp;</span><span class=\"frimoBW\" >&lt;/body&gt;"))
+          << after;
     }
   }
 }
