@@ -138,7 +138,7 @@ enum class ByteRole : uint8_t {
   Ampersand,
   Quote,
   Apostrophe,
-  LineFeed,
+  LineEnd,  // CR or LF
 };
 
 constexpr ByteRole byte_role(char byte, HtmlEscapes set) {
@@ -148,7 +148,8 @@ constexpr ByteRole byte_role(char byte, HtmlEscapes set) {
     case '&': return set >= HtmlEscapes::Text ? ByteRole::Ampersand : ByteRole::Kept;
     case '"': return set >= HtmlEscapes::AttributeValue ? ByteRole::Quote : ByteRole::Kept;
     case '\'': return set >= HtmlEscapes::Markup ? ByteRole::Apostrophe : ByteRole::Kept;
-    case '\n': return ByteRole::LineFeed;
+    case '\r':
+    case '\n': return ByteRole::LineEnd;
     default: return ByteRole::Kept;
   }
 }
@@ -179,9 +180,9 @@ char* put(char* out, const char (&text)[N]) {
   return out + N - 1;
 }
 
-// Escapes `text` into `out`; with `kStopAtLineFeed` up to the first line
-// feed. Byte by byte: the texts of a document's spans are mostly short.
-template <bool kStopAtLineFeed>
+// Escapes `text` into `out`; with `kStopAtLineEnd` up to the first CR or
+// LF. Byte by byte: the texts of a document's spans are mostly short.
+template <bool kStopAtLineEnd>
 YREscapedLine escape_into(char* out, std::string_view text, HtmlEscapes set) {
   const ByteRole* roles = kByteRoles.of[static_cast<size_t>(set)];
   size_t at = 0;
@@ -199,8 +200,8 @@ YREscapedLine escape_into(char* out, std::string_view text, HtmlEscapes set) {
       case ByteRole::Ampersand: out = put(out, "&amp;"); break;
       case ByteRole::Quote: out = put(out, "&quot;"); break;
       case ByteRole::Apostrophe: out = put(out, "&#39;"); break;
-      case ByteRole::LineFeed:
-        if (kStopAtLineFeed) return {out, at};
+      case ByteRole::LineEnd:
+        if (kStopAtLineEnd) return {out, at};
         *out++ = byte;
         break;
     }

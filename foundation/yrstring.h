@@ -79,10 +79,11 @@ char* write_escaped_html(char* out, std::string_view text, HtmlEscapes set);
 /// What write_escaped_line wrote and read.
 struct YREscapedLine {
   char* end;    // the end of what was written
-  size_t read;  // bytes of the text read; fewer than its size when a line feed stopped it
+  size_t read;  // bytes of the text read; fewer than its size when a line end stopped it
 };
-/// write_escaped_html up to the first line feed of `text`, which is neither
-/// read nor written: one pass finds the line's end and escapes it.
+/// write_escaped_html up to the first CR or LF of `text` (a line end, as
+/// HTML and CSS read both), which is neither read nor written: one pass
+/// finds the line's end and escapes it.
 YREscapedLine write_escaped_line(char* out, std::string_view text, HtmlEscapes set);
 /// "<" and ">" to "&lt;" and "&gt;"; nothing else.
 std::string escape_angles(std::string text);

@@ -33,7 +33,34 @@ std::string plain_text_message(const std::string& elementName) {
   return "Element <" + elementName + "> can't contain plain text ";
 }
 
+// The name of an attribute node, as SetAttributesFromTokens takes it: that of
+// its last name node.
+std::string attribute_name(const std::string& text, const YRDTDElementStruct& attribute) {
+  std::string name;
+  for (const YRDTDElementStruct* child : attribute.children) {
+    if (child != nullptr && child->name == "AttributeName") name = child->SourceText(text);
+  }
+  return name;
+}
+
+// The element refuses a name that it holds already with the integer 2; the
+// check names the attribute instead.
+void set_attribute(YRXMLComplexElement& element, const std::string& text,
+                   const YRDTDElementStruct* attribute) {
+  try {
+    element.SetAttributesFromTokens(text, attribute);
+  } catch (int) {
+    throw YRException("attribute " + attribute_name(text, *attribute) + " given twice", __LINE__,
+                      "yrbuilders");
+  }
+}
+
 }  // namespace
+
+void throw_build_failure(const std::string& message, uint32_t position) {
+  if (position == kNoPosition) throw YRException(message, __LINE__, "yrbuilders");
+  throw YRException1I(message, static_cast<int32_t>(position), __LINE__, "yrbuilders");
+}
 
 std::unique_ptr<YRXMLComplexElement> build_child_result(const std::string& text,
                                                         YRDTDElementStruct* child) {
@@ -73,6 +100,7 @@ YRXMLComplexElement* YRDTDElement_DocumentXML::CreateResultObject(const std::str
 YRXMLComplexElement* YRDTDElement_ElementXML::CreateResultObject(const std::string& text,
                                                                  YRDTDElementStruct* node) {
   const std::string tag = node->GetText(text);  // as written, not lower-cased
+  // What fails here is shown at the element's start tag.
   return run_builder("XXXXXXX", [&]() -> Built {
     Built element = make_element(tagFactories, tag);
     bool inStartTag = true;
@@ -104,14 +132,14 @@ YRXMLComplexElement* YRDTDElement_ElementXML::CreateResultObject(const std::stri
         }
         inStartTag = false;
       } else if (kind == "Attribute") {
-        element->SetAttributesFromTokens(text, child);
+        set_attribute(*element, text, child);
       } else if (kind == "Comment" || kind == "ProcInst" || kind == "JSscript" ||
                  kind == "DocumentCSS") {
         append_child_result(*element, text, child);
       }
     }
     return element;
-  });
+  }, node->posstart);
 }
 
 YRXMLComplexElement* YRDTDElement_CommentXML::CreateResultObject(const std::string& text,

@@ -8,22 +8,33 @@
 #include <string>
 
 #include "foundation/yrexception.h"
+#include "foundation/yrstring.h"
 #include "parser/yrdtd.h"
 
 class YRXMLComplexElement;
 
+/// Raises the failure of a build: a YRException1I at the position, or a
+/// plain YRException for kNoPosition.
+[[noreturn]] void throw_build_failure(const std::string& message, uint32_t position);
+
 /// Runs a build. A YRException leaving it is written to standard output
-/// (after the prefix) and raised again as a plain YRException with the same
-/// message; any other exception becomes "an unknown exception was caught.".
+/// (after the prefix) and raised again with the same message; any other
+/// exception becomes "an unknown exception was caught.". A failure that
+/// holds its position already (that of a nested element) keeps it; any other
+/// takes `position`, the start of what the build was for (kNoPosition: none).
 template <typename Build>
-YRXMLComplexElement* run_builder(const char* linePrefix, Build build) {
+YRXMLComplexElement* run_builder(const char* linePrefix, Build build,
+                                 uint32_t position = kNoPosition) {
   try {
     return build().release();
+  } catch (const YRException1I& failure) {
+    std::cout << linePrefix << failure.what() << "\n";
+    throw;
   } catch (const YRException& failure) {
     std::cout << linePrefix << failure.what() << "\n";
-    throw YRException(failure.what(), __LINE__, "yrbuilders");
+    throw_build_failure(failure.what(), position);
   } catch (...) {
-    throw YRException("an unknown exception was caught.", __LINE__, "yrbuilders");
+    throw_build_failure("an unknown exception was caught.", position);
   }
 }
 

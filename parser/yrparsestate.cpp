@@ -6,25 +6,40 @@
 YRLineStarts::YRLineStarts(const std::string& text) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
-  for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at)));
-       ++at) {
-    lineFeeds_.push_back(static_cast<uint32_t>(at - begin));
+  const auto next = [end](const char* from, char byte) {
+    const void* found = std::memchr(from, byte, static_cast<size_t>(end - from));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+  };
+  // The line feeds and the carriage returns, merged in text order.
+  const char* feed = next(begin, '\n');
+  const char* carriageReturn = next(begin, '\r');
+  while (feed != end || carriageReturn != end) {
+    if (feed < carriageReturn) {
+      lineEnds_.push_back(static_cast<uint32_t>(feed - begin));
+      feed = next(feed + 1, '\n');
+    } else {
+      // A CR before a LF ends no line of its own: the LF ends the line.
+      if (carriageReturn + 1 == end || carriageReturn[1] != '\n') {
+        lineEnds_.push_back(static_cast<uint32_t>(carriageReturn - begin));
+      }
+      carriageReturn = next(carriageReturn + 1, '\r');
+    }
   }
 }
 
 uint32_t YRLineStarts::LineOf(uint32_t position) {
-  // Every feed before `low` lies before the position.
-  size_t low = lastFeedsBefore_;
-  if (low > 0 && lineFeeds_[low - 1] >= position) low = 0;
+  // Every line end before `low` lies before the position.
+  size_t low = lastEndsBefore_;
+  if (low > 0 && lineEnds_[low - 1] >= position) low = 0;
   size_t high = low;
-  for (size_t step = 1; high < lineFeeds_.size() && lineFeeds_[high] < position; step *= 2) {
+  for (size_t step = 1; high < lineEnds_.size() && lineEnds_[high] < position; step *= 2) {
     low = high + 1;
     high = low + step;
   }
-  high = std::min(high, lineFeeds_.size());
-  const auto before = std::lower_bound(lineFeeds_.begin() + low, lineFeeds_.begin() + high, position);
-  lastFeedsBefore_ = static_cast<size_t>(before - lineFeeds_.begin());
-  return 1 + static_cast<uint32_t>(lastFeedsBefore_);
+  high = std::min(high, lineEnds_.size());
+  const auto before = std::lower_bound(lineEnds_.begin() + low, lineEnds_.begin() + high, position);
+  lastEndsBefore_ = static_cast<size_t>(before - lineEnds_.begin());
+  return 1 + static_cast<uint32_t>(lastEndsBefore_);
 }
 
 void YRParseState::Attach(const std::string& text) {

@@ -12,19 +12,21 @@
 
 #include "foundation/yrstoppoint.h"
 
-/// Line numbers of one text from the positions of its line feeds.
+/// Line numbers of one text from the positions of its line ends: a LF, a
+/// CR LF and a CR alone each end a line, as HTML and CSS read them.
 class YRLineStarts {
  public:
   explicit YRLineStarts(const std::string& text);
-  /// 1 plus the line feeds before the position (all of them past the end).
+  /// 1 plus the line ends whose last byte lies before the position (all of
+  /// them past the end).
   /// Positions are mostly asked in text order: the search starts from the
   /// last answer and widens its steps, so a step forward costs the log of its
   /// length and a step back the log of the position's line.
   uint32_t LineOf(uint32_t position);
 
  private:
-  std::vector<uint32_t> lineFeeds_;
-  size_t lastFeedsBefore_ = 0;  // line feeds before the last position asked
+  std::vector<uint32_t> lineEnds_;  // the last byte of each: the LF of a CR LF
+  size_t lastEndsBefore_ = 0;       // line ends before the last position asked
 };
 
 class YRParseState {

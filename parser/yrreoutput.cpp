@@ -17,11 +17,12 @@ constexpr std::string_view kTitleOpen = "title=\"";
 constexpr std::string_view kTitleEnd = "\" ";
 constexpr std::string_view kTagEnd = ">";
 constexpr std::string_view kSpanClose = "</span>";
-constexpr std::string_view kLineEnd = "\n";
+// The longest line end, CR LF.
+constexpr size_t kMaxLineEndBytes = 2;
 // A span's own markup, besides its class, title and text.
 constexpr size_t kSpanOpenBytes =
     kSpanOpen.size() + kClassEnd.size() + kTitleOpen.size() + kTitleEnd.size() + kTagEnd.size();
-constexpr size_t kSpanCloseBytes = kSpanClose.size() + kLineEnd.size();
+constexpr size_t kSpanCloseBytes = kSpanClose.size() + kMaxLineEndBytes;
 constexpr size_t kSpanMarkupBytes = kSpanOpenBytes + kSpanCloseBytes;
 // A span's line feed is found while its bytes are escaped, so its room is
 // asked for before its size is known. Most span texts fit a first slice this
@@ -86,9 +87,17 @@ char* open_span(char* to, std::string_view cls, std::string_view escapedTitle) {
   return put(to, kTagEnd);
 }
 
-char* close_span(char* to, bool endsLine) {
-  to = put(to, kSpanClose);
-  return endsLine ? put(to, kLineEnd) : to;
+/// The close tag and the line end that follows the span, if any, at `to`.
+/// The line end is the document's own, outside the span: a CR inside a span
+/// and a LF after it would be two line breaks to a browser, which reads a CR
+/// LF as one and a CR alone as one.
+char* close_span(char* to, std::string_view lineEnd) { return put(put(to, kSpanClose), lineEnd); }
+
+/// The line end at `at` of the text: CR LF, CR, LF, or empty at its end.
+std::string_view line_end_at(std::string_view text, size_t at) {
+  if (at >= text.size()) return {};
+  const size_t size = text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+  return text.substr(at, size);
 }
 
 // How a line's number is written: shown in its prefix, at least three bytes
@@ -168,6 +177,13 @@ template <typename AppendLineSpan>
 void YRDTDReOutput::WritePieces(std::string_view text, bool titled,
                                 AppendLineSpan appendLineSpan) {
   if (text.empty()) return;
+  if (afterCarriageReturn_ && text.front() == '\n') {
+    // A CR LF cut between two writes still ends one line.
+    html_.Append('\n');
+    text.remove_prefix(1);
+    if (text.empty()) return;
+  }
+  afterCarriageReturn_ = false;
   if (!started) {
     started = true;
     atLineStart = true;
@@ -178,8 +194,12 @@ void YRDTDReOutput::WritePieces(std::string_view text, bool titled,
     const size_t read = appendLineSpan(text);
     if (read == text.size()) return;
     atLineStart = true;
-    text.remove_prefix(read + 1);
-    if (text.empty()) return;
+    const std::string_view lineEnd = line_end_at(text, read);
+    text.remove_prefix(read + lineEnd.size());
+    if (text.empty()) {
+      afterCarriageReturn_ = lineEnd == "\r";
+      return;
+    }
     BeginLineIfDue();
   }
 }
@@ -188,20 +208,20 @@ void YRDTDReOutput::WriteSpan(const std::string& cls, const std::string& text, i
                               std::string_view title, std::string& oneShotClass) {
   const std::string_view escapedTitle = EscapedTitle(title);
   if (lineMode == 0) {
-    AppendSpan(cls, text, escapedTitle, false);
+    AppendSpan(cls, text, escapedTitle, {});
     return;
   }
   WritePieces(text, !title.empty(), [&](std::string_view html) {
-    const size_t read = std::min(html.find('\n'), html.size());
+    const size_t read = std::min(html.find_first_of("\r\n"), html.size());
     const bool oneShot = !oneShotClass.empty();
     AppendSpan(oneShot ? std::string_view(oneShotClass) : std::string_view(cls),
-               html.substr(0, read), escapedTitle, read < html.size());
+               html.substr(0, read), escapedTitle, line_end_at(html, read));
     if (oneShot) oneShotClass.clear();
     return read;
   });
 }
 
-// Escaping leaves line feeds alone, so document bytes are cut where their
+// Escaping leaves line ends alone, so document bytes are cut where their
 // escaped form would be.
 void YRDTDReOutput::WriteDocumentSpan(std::string_view cls, std::string_view bytes,
                                       std::string_view title) {
@@ -221,10 +241,10 @@ void YRDTDReOutput::WriteDocumentSpan(const YRSpanOpenTag& openTag, std::string_
 }
 
 void YRDTDReOutput::AppendSpan(std::string_view cls, std::string_view html,
-                               std::string_view escapedTitle, bool endsLine) {
+                               std::string_view escapedTitle, std::string_view lineEnd) {
   char* to = html_.Room(kSpanMarkupBytes + cls.size() + escapedTitle.size() + html.size());
   to = put(open_span(to, cls, escapedTitle), html);
-  html_.Advance(close_span(to, endsLine));
+  html_.Advance(close_span(to, lineEnd));
 }
 
 template <typename PutOpenTag>
@@ -236,7 +256,7 @@ size_t YRDTDReOutput::AppendDocumentLineSpan(size_t openTagBytes, PutOpenTag put
   if (line.read == kFirstSliceBytes && bytes.size() > kFirstSliceBytes) {
     line = EscapeLongLine(line, bytes);
   }
-  html_.Advance(close_span(line.end, line.read < bytes.size()));
+  html_.Advance(close_span(line.end, line_end_at(bytes, line.read)));
   return line.read;
 }
 
@@ -266,6 +286,7 @@ std::string_view YRDTDReOutput::EscapedTitle(std::string_view title) {
 }
 
 void YRDTDReOutput::EndLine() {
+  afterCarriageReturn_ = false;
   ReOutputLine line;
   line.html = html_.FinishPart();
   if (lineOpen) {

@@ -15,8 +15,9 @@
 
 /// One finished line.
 struct ReOutputLine {
-  // The line's spans, in the writer's text (finishing a line copies nothing);
-  // they end with "\n" when the line did. Valid as long as the writer.
+  // The line's spans, in the writer's text (finishing a line copies nothing),
+  // followed by the document's line end (LF, CR LF or CR) when the line ended
+  // at one. Valid as long as the writer.
   std::string_view html;
   int number = 0;         // meaningful when `numbered`
   bool numbered = false;  // false for a record finished before a line began
@@ -45,7 +46,8 @@ class YRDTDReOutput {
 
   /// Writes `text` (HTML already: document bytes go through
   /// escape_document_text first) as a span of class `cls`. With a `lineMode`
-  /// other than 0 the text is cut at its newlines, one span per line. A
+  /// other than 0 the text is cut at its line ends (LF, CR LF, CR), one span
+  /// per line, each line end written after its span. A
   /// `title` makes it an error span; `oneShotClass`, when not empty, replaces
   /// `cls` for the first piece and is then emptied.
   void WriteSpan(const std::string& cls, const std::string& text, int lineMode,
@@ -82,16 +84,16 @@ class YRDTDReOutput {
  private:
   void BeginLineIfDue();
   /// Cuts `text` into pieces, each written by `appendLineSpan(rest)` up to
-  /// the line feed it returns the position of. A `titled` text's first piece
+  /// the line end at the position it returns. A `titled` text's first piece
   /// makes its line an error line.
   template <typename AppendLineSpan>
   void WritePieces(std::string_view text, bool titled, AppendLineSpan appendLineSpan);
-  /// A span of `html` (markup already), and a line feed after it when `endsLine`.
+  /// A span of `html` (markup already), and the line end after it.
   void AppendSpan(std::string_view cls, std::string_view html, std::string_view escapedTitle,
-                  bool endsLine);
-  /// A span of `bytes` up to their first line feed, escaped as they are
-  /// copied, and the line feed after it; returns the bytes read, without the
-  /// line feed. `putOpenTag(to)` writes the open tag, of at most
+                  std::string_view lineEnd);
+  /// A span of `bytes` up to their first line end, escaped as they are
+  /// copied, and the line end after it; returns the bytes read, without the
+  /// line end. `putOpenTag(to)` writes the open tag, of at most
   /// `openTagBytes`, and returns its end.
   template <typename PutOpenTag>
   size_t AppendDocumentLineSpan(size_t openTagBytes, PutOpenTag putOpenTag,
@@ -112,4 +114,5 @@ class YRDTDReOutput {
   bool lineNumbered_ = false;  // the line in progress has a number
   std::string lastTitle_;      // the last title written, and its escaped form
   std::string lastTitleEscaped_;
+  bool afterCarriageReturn_ = false;  // the last write ended at a CR that may begin a CR LF
 };

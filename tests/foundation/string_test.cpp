@@ -121,18 +121,19 @@ TEST(StringUtilities, WrittenEscapesFitTheirBound) {
   EXPECT_EQ(write_escaped_html(&nothing, std::string_view(), HtmlEscapes::Markup), &nothing);
 }
 
-TEST(StringUtilities, EscapedLineStopsAtTheFirstLineFeed) {
+TEST(StringUtilities, EscapedLineStopsAtTheFirstLineEnd) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"a<b\nc>", "a&lt;b"}, {"\n<", ""}, {"&'\"", "&amp;'\""}, {"", ""}, {"x\n\n", "x"}};
+      {"a<b\nc>", "a&lt;b"}, {"\n<", ""}, {"&'\"", "&amp;'\""}, {"", ""}, {"x\n\n", "x"},
+      {"a>\r\nb", "a&gt;"},  {"a\rb\nc", "a"}, {"\r", ""}};
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     std::vector<char> room(text.size() * kMaxEscapedBytesPerByte + 1);
     const YREscapedLine line = write_escaped_line(room.data(), text, HtmlEscapes::Text);
     EXPECT_EQ(std::string_view(room.data(), static_cast<size_t>(line.end - room.data())), expected);
-    EXPECT_EQ(line.read, std::min(text.find('\n'), text.size()));
+    EXPECT_EQ(line.read, std::min(text.find_first_of("\r\n"), text.size()));
   }
-  // Elsewhere a line feed is kept like any other byte.
-  EXPECT_EQ(escape_html("a\n<", HtmlEscapes::Text), "a\n&lt;");
+  // Elsewhere line ends are kept like any other byte.
+  EXPECT_EQ(escape_html("a\r\n<\r", HtmlEscapes::Text), "a\r\n&lt;\r");
 }
 
 TEST(StringUtilities, DigitsAtTheEdgesOfTheirRanges) {

@@ -219,30 +219,41 @@ TEST(HTMLDocument, EveryOwnAttributeWrittenBareIsTheEmptyText) {
 }
 
 // A name that the tag itself gives twice stays refused, the select's own
-// name too; a value after the bare name replaces its empty text.
+// name too, by its name and at its element's start tag; a value after the
+// bare name replaces its empty text.
 TEST(HTMLDocument, ANameTheTagGivesTwiceIsRefusedWhenTheSecondIsBare) {
-  for (const std::string text : {"<select name=\"a\" name></select>",
-                                 "<select name name></select>", "<div x=\"1\" x></div>"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(html_parse_failure(text).message, "an unknown exception was caught.");
+  const struct {
+    const char* text;
+    const char* message;
+    int32_t position;
+  } cases[] = {
+      {"<select name=\"a\" name></select>", "attribute name given twice", 0},
+      {"<select name name></select>", "attribute name given twice", 0},
+      {"<p>x</p>\n<div x=\"1\" x></div>", "attribute x given twice", 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ParseFailure failure = html_parse_failure(c.text);
+    EXPECT_EQ(failure.message, c.message);
+    EXPECT_EQ(failure.position, c.position);
   }
   EXPECT_EQ(printed(*HTMLParse().Parse("<select name name=\"b\"></select>")),
             printed(*HTMLParse().Parse("<select name=\"b\"></select>")));
 }
 
 TEST(HTMLDocument, AFailedBuildNamesEveryEnclosingElement) {
-  // A repeated bare attribute is refused.
+  // A repeated bare attribute is refused, at the start tag of its element.
   HTMLParse html;
   try {
     html.Parse("<div><p><a x x>x</a></p></div>");
     ADD_FAILURE() << "no exception";
   } catch (YRException1I& failure) {
-    EXPECT_EQ(failure.what(), std::string("an unknown exception was caught."));
-    EXPECT_EQ(failure.GetValue(), 0);
+    EXPECT_EQ(failure.what(), std::string("attribute x given twice"));
+    EXPECT_EQ(failure.GetValue(), 8);
   }
   EXPECT_EQ(html.output,
-            "XXXXXXXan unknown exception was caught.\nXXXXXXXan unknown exception was caught.\n"
-            "an unknown exception was caught.\nan unknown exception was caught.\n");
+            "XXXXXXXattribute x given twice\nXXXXXXXattribute x given twice\n"
+            "XXXXXXXattribute x given twice\nattribute x given twice\nattribute x given twice\n");
   EXPECT_NE(html.parser.root, nullptr);
 }
 

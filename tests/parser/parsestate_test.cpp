@@ -2,9 +2,9 @@
 // plain computations they replace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
-#include "foundation/yrstring.h"
 #include "parser/yrparsestate.h"
 
 namespace {
@@ -15,18 +15,32 @@ std::string random_text(std::mt19937& random, size_t length, const std::string& 
   return text;
 }
 
-TEST(ParseState, LinesAgreeWithCountingLineFeeds) {
-  std::mt19937 random(7);
-  for (const size_t length : {0u, 1u, 50u, 3000u}) {
-    const std::string text = random_text(random, length, "ab\n\n");
-    YRParseState state;
-    for (uint32_t position = 0; position <= length + 2; ++position) {
-      ASSERT_EQ(state.LineOf(text, position), count_lines(text, position)) << position;
+/// 1 plus the line ends before the position, counted byte by byte: a LF, a
+/// CR that no LF follows, nothing for the CR of a CR LF.
+uint32_t lines_counted(const std::string& text, uint32_t position) {
+  uint32_t lines = 1;
+  for (size_t at = 0; at < std::min<size_t>(position, text.size()); ++at) {
+    if (text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))) {
+      ++lines;
     }
-    // The search starts from the last answer: any order must give the same lines.
-    for (int i = 0; i < 2000; ++i) {
-      const uint32_t position = random() % (length + 3);
-      ASSERT_EQ(state.LineOf(text, position), count_lines(text, position)) << position;
+  }
+  return lines;
+}
+
+TEST(ParseState, LinesAgreeWithCountingLineEnds) {
+  std::mt19937 random(7);
+  for (const std::string alphabet : {"ab\n\n", "a\r\n\r"}) {
+    for (const size_t length : {0u, 1u, 50u, 3000u}) {
+      const std::string text = random_text(random, length, alphabet);
+      YRParseState state;
+      for (uint32_t position = 0; position <= length + 2; ++position) {
+        ASSERT_EQ(state.LineOf(text, position), lines_counted(text, position)) << position;
+      }
+      // The search starts from the last answer: any order must give the same lines.
+      for (int i = 0; i < 2000; ++i) {
+        const uint32_t position = random() % (length + 3);
+        ASSERT_EQ(state.LineOf(text, position), lines_counted(text, position)) << position;
+      }
     }
   }
 }

@@ -60,6 +60,16 @@ TEST(ReOutputWriter, CutsSpansIntoNumberedLines) {
                         span("frimoT", "y")},
       // Nothing written: one record without a number.
       {"", 0, plain_prefix("")},
+      // A CR LF and a CR alone end a line each, written after the span as
+      // they stand: a browser reads either as one line break.
+      {"ab\r\ncd\r\n", 0,
+       plain_prefix("001") + span("frimoT", "ab") + "\r\n" + plain_prefix("002") +
+           span("frimoT", "cd") + "\r\n"},
+      {"a\rb\r\r\nc\n\rd", 0,
+       plain_prefix("001") + span("frimoT", "a") + "\r" + plain_prefix("002") +
+           span("frimoT", "b") + "\r" + plain_prefix("003") + span("frimoT", "") + "\r\n" +
+           plain_prefix("004") + span("frimoT", "c") + "\n" + plain_prefix("005") +
+           span("frimoT", "") + "\r" + plain_prefix("006") + span("frimoT", "d")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -67,6 +77,16 @@ TEST(ReOutputWriter, CutsSpansIntoNumberedLines) {
     out.Span("frimoT", c.text);
     EXPECT_EQ(out.Finish(), c.expected);
   }
+}
+
+TEST(ReOutputWriter, ACrLfSplitBetweenTwoSpansEndsOneLine) {
+  Writer out;
+  out.Span("frimoT", "a\r");
+  out.Span("frimoS", "\nb\r");
+  out.Span("frimoT", "c");
+  EXPECT_EQ(out.Finish(), plain_prefix("001") + span("frimoT", "a") + "\r\n" +
+                              plain_prefix("002") + span("frimoS", "b") + "\r" +
+                              plain_prefix("003") + span("frimoT", "c"));
 }
 
 TEST(ReOutputWriter, RecordsHoldEachLinesSpansAndNumber) {

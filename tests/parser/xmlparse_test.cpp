@@ -83,11 +83,11 @@ TEST(XMLDocument, FailureMessages) {
       {"<a>\n\n<b 1>", "XMLdocument",
        "error while reading element. Hint: ERROR: found an unknown XML object around line 3/10",
        true, 0, "ERROR: found an unknown XML object around line 3/10\n"},
-      // A bare attribute given twice: a foreign exception inside the element
-      // builder, reported by each builder that encloses it.
-      {"<r><a x x/></r>", "XMLdocument", "an unknown exception was caught.", true, 0,
-       "XXXXXXXan unknown exception was caught.\nan unknown exception was caught.\n"
-       "an unknown exception was caught.\n"},
+      // A bare attribute given twice, refused at the start tag of its
+      // element and reported by each builder from there out.
+      {"<r><a x x/></r>", "XMLdocument", "attribute x given twice", true, 3,
+       "XXXXXXXattribute x given twice\nXXXXXXXattribute x given twice\n"
+       "attribute x given twice\nattribute x given twice\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -24,6 +24,11 @@ Exchange& CheckerExchange::Get(const std::string& target) {
 
 Exchange& CheckerExchange::Frame() { return Get("/" + frame_source(page.PageText())); }
 
+Exchange& CheckerExchange::Upload(const std::string& fileName, const std::string& text) {
+  return Post("/kolvey-file",
+              {{"frimocommand", "loadfile"}, {"htmlfile", text}, {"htmlfile.filename", fileName}});
+}
+
 std::string CheckerExchange::Printed(const std::string& id) {
   YRXMLComplexElement* element = page.CurrentPage()->Body()->FindByAttributeValue("id", id);
   if (element == nullptr) return "";

@@ -18,6 +18,8 @@ class CheckerExchange {
   Exchange& Get(const std::string& target);
   /// A GET of what the page's frame loads now.
   Exchange& Frame();
+  /// The upload form's check of the text as a file of the name.
+  Exchange& Upload(const std::string& fileName, const std::string& text);
   /// The body's element with the id as printed; "" without one.
   std::string Printed(const std::string& id);
 

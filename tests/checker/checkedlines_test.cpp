@@ -1,0 +1,147 @@
+// Where the checker puts a document's lines, problems and failure marker, as
+// it shows them after an upload: the same lines whether the document ends its
+// lines with LF, CR LF or CR, and a failure marked at the line of the element
+// that could not be built.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "checker/support/checker_exchange.h"
+
+namespace {
+
+const char kPage[] =
+    "<!DOCTYPE html>\n"
+    "<html>\n"
+    "<head><title>t</title></head>\n"
+    "<body>\n"
+    "<p>one</p>\n"
+    "<p style=\"colr:red\">two</p>\n"
+    "<p><b>three</i></p>\n"
+    "</body></html>\n";
+const char kStyleSheet[] =
+    "a {\n"
+    "  color: red;\n"
+    "}\n"
+    "\n"
+    "b {\n"
+    "  colr: red;\n"
+    "}\n"
+    "/* end */\n";
+
+struct LineEnd {
+  const char* name;
+  const char* bytes;
+};
+const LineEnd kLineEnds[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+
+/// The text with each of its line feeds replaced by `lineEnd`.
+std::string with_line_ends(const std::string& text, const std::string& lineEnd) {
+  std::string converted;
+  for (const char byte : text) {
+    if (byte == '\n') {
+      converted += lineEnd;
+    } else {
+      converted += byte;
+    }
+  }
+  return converted;
+}
+
+/// HTML as a browser reads its line ends: CR LF and a lone CR are each one LF.
+std::string read_line_ends(const std::string& html) {
+  std::string read;
+  for (size_t at = 0; at < html.size(); ++at) {
+    if (html[at] != '\r') {
+      read += html[at];
+    } else if (at + 1 == html.size() || html[at + 1] != '\n') {
+      read += '\n';
+    }
+  }
+  return read;
+}
+
+bool has(const std::string& text, const std::string& piece) {
+  return text.find(piece) != std::string::npos;
+}
+
+// Guards: a CR LF document was listed double-spaced (its CR inside a span,
+// a line break of its own to a browser), and a CR-only one was one long line
+// 001 with every problem "around line 1".
+TEST(CheckedLines, EveryLineEndFormIsListedAndCheckedAsLineFeeds) {
+  CheckerExchange checker;
+  const struct {
+    const char* name;
+    const char* text;
+  } documents[] = {{"page.html", kPage}, {"sheet.css", kStyleSheet}};
+  for (const auto& document : documents) {
+    SCOPED_TRACE(document.name);
+    checker.Upload(document.name, document.text);
+    const std::string resultLine = checker.Printed("ctildrslt");
+    const std::string listing = checker.Printed("cifrmdsply");
+    EXPECT_TRUE(has(resultLine, "<li><a href=\"#aroundline6\">around line 6</a>:  ")) << resultLine;
+    EXPECT_TRUE(has(listing, "name=\"aroundline6\">006</a>")) << listing;
+    EXPECT_TRUE(has(listing, ">008&nbsp;|&nbsp;")) << listing;
+    EXPECT_FALSE(has(listing, ">009&nbsp;|&nbsp;")) << listing;
+
+    for (const LineEnd& lineEnd : kLineEnds) {
+      SCOPED_TRACE(lineEnd.name);
+      const std::string text = with_line_ends(document.text, lineEnd.bytes);
+      checker.Upload(document.name, text);
+      EXPECT_EQ(checker.Printed("ctildrslt"), resultLine);
+      const std::string shown = checker.Printed("cifrmdsply");
+      EXPECT_EQ(read_line_ends(shown), listing);
+      // The listing keeps the document's bytes: its CRs are moved out of the
+      // spans, never dropped.
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), '\r'),
+                std::count(text.begin(), text.end(), '\r'));
+    }
+  }
+}
+
+// Guards: the failure of an element's build split the listing at byte 0, the
+// doctype shown as the error; a bare attribute given twice failed as "an
+// unknown exception was caught.".
+TEST(CheckedLines, AnElementThatCannotBeBuiltIsMarkedAtItsStartTag) {
+  CheckerExchange checker;
+  const std::string head =
+      "<!DOCTYPE html>\n<html>\n<head><title>t</title></head>\n<body>\n<p>one</p>\n";
+  const struct {
+    std::string element;
+    std::string message;
+  } cases[] = {
+      {"<p style=\"color\">two</p>", "style syntax wrong at: &gt;color&lt; "},
+      {"<input type=\"checkbox\" checked checked>", "attribute checked given twice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    for (const LineEnd& lineEnd : kLineEnds) {
+      SCOPED_TRACE(lineEnd.name);
+      const std::string text =
+          with_line_ends(head + c.element + "\n</body></html>\n", lineEnd.bytes);
+      checker.Upload("failed.html", text);
+      const std::string place = std::to_string(with_line_ends(head, lineEnd.bytes).size());
+      const std::string shown = checker.Printed("cifrmdsply");
+      EXPECT_TRUE(has(checker.Printed("ctildrslt"), "&iexcl; document has comments or errors ! ("));
+      EXPECT_TRUE(has(shown, "<a href=\"#here" + place + "\">" + c.message + "</a>")) << shown;
+      // Lines 1 to 5 whole, the marker, then line 6 from the element's start tag on.
+      const size_t marker = shown.find("id=\"here" + place + "\"");
+      ASSERT_NE(marker, std::string::npos) << shown;
+      const std::string before = read_line_ends(shown.substr(0, marker));
+      EXPECT_TRUE(has(before, "005&nbsp;|&nbsp;</span>"
+                              "<span class=\"frimoBW\" >&lt;p&gt;one&lt;/p&gt;</span>\n"))
+          << before;
+      EXPECT_FALSE(has(before, "006&nbsp;")) << before;
+      const std::string after = shown.substr(shown.find("errorcommentblue", marker));
+      EXPECT_TRUE(has(after, "</a><span class=\"frimolinenbr\" >006&nbsp;|&nbsp;</span>"
+                             "<span class=\"frimoERROR\" >&lt;" + c.element.substr(1, 4)))
+          << after;
+      EXPECT_TRUE(has(after, ">007&nbsp;|&nbsp;</span><span class=\"frimoBW\" >&lt;/body&gt;"))
+          << after;
+    }
+  }
+}
+
+}  // namespace
