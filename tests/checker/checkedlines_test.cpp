@@ -9,6 +9,7 @@
 #include <string>
 
 #include "checker/support/checker_exchange.h"
+#include "checker/support/checker_visit.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(CheckedLines, EveryLineEndFormIsListedAndCheckedAsLineFeeds) {
     SCOPED_TRACE(document.name);
     checker.Upload(document.name, document.text);
     const std::string resultLine = checker.Printed("ctildrslt");
-    const std::string listing = checker.Printed("cifrmdsply");
+    const std::string listing = without_upload_number(checker.Printed("cifrmdsply"));
     EXPECT_TRUE(has(resultLine, "<li><a href=\"#aroundline6\">around line 6</a>:  ")) << resultLine;
     EXPECT_TRUE(has(listing, "name=\"aroundline6\">006</a>")) << listing;
     EXPECT_TRUE(has(listing, ">008&nbsp;|&nbsp;")) << listing;
@@ -91,7 +92,7 @@ TEST(CheckedLines, EveryLineEndFormIsListedAndCheckedAsLineFeeds) {
       const std::string text = with_line_ends(document.text, lineEnd.bytes);
       checker.Upload(document.name, text);
       EXPECT_EQ(checker.Printed("ctildrslt"), resultLine);
-      const std::string shown = checker.Printed("cifrmdsply");
+      const std::string shown = without_upload_number(checker.Printed("cifrmdsply"));
       EXPECT_EQ(read_line_ends(shown), listing);
       // The listing keeps the document's bytes: its CRs are moved out of the
       // spans, never dropped.

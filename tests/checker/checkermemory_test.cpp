@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checker/support/checker_exchange.h"
+#include "checker/support/checker_visit.h"
 #include "checker/yrcheckergrammars.h"
 #include "foundation/support/failing_allocator.h"
 #include "foundation/yrexception.h"
@@ -27,14 +28,6 @@ const std::string kPage =
 
 bool has(const std::string& text, const std::string& piece) {
   return text.find(piece) != std::string::npos;
-}
-
-/// The analysis area without the number of the upload that its frame names:
-/// each upload has its own.
-std::string without_upload_number(std::string area) {
-  const size_t number = area.find("yrupload=");
-  if (number == std::string::npos) return area;
-  return area.erase(number, area.find('"', number) - number);
 }
 
 // The page that a parse of kPage builds, as printed; "" when it failed, with

@@ -47,6 +47,12 @@ std::string frame_source(const std::string& page) {
   return source;
 }
 
+std::string without_upload_number(std::string text) {
+  const size_t number = text.find("yrupload=");
+  if (number == std::string::npos) return text;
+  return text.erase(number, text.find('"', number) - number);
+}
+
 CheckerVisit::CheckerVisit(uint16_t port) : _port(port) {
   _frimoid = frimoid_in(RawHttpConnection(_port).Get("/").body);
   _first = View();

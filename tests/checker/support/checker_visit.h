@@ -24,6 +24,10 @@ std::string result_line(const std::string& page);
 /// it from the page; "" without a frame.
 std::string frame_source(const std::string& page);
 
+/// The text without the number of the upload that its frame names: each
+/// upload has its own, so two checks of one text differ only there.
+std::string without_upload_number(std::string text);
+
 class CheckerVisit {
  public:
   /// Opens the start page and follows its forward to the new checker page.
