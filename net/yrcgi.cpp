@@ -260,8 +260,12 @@ std::map<std::string, std::string> cgi_environment(const YRHTMLinHeader& request
   if (request.methodCode != 0 && request.methodCode != 1) return variables;
   for (const auto& [key, value] : request.headerFields) {
     // Only a token can stand in a variable name: it rules out "=" and
-    // anything a program could misread.
-    if (is_derived_entry(key) || !is_http_token(key)) continue;
+    // anything a program could misread. A name with "_" would give the same
+    // variable as the one with "-", and pass for a field that a proxy in
+    // front checked or removed.
+    if (is_derived_entry(key) || !is_http_token(key) || key.find('_') != std::string::npos) {
+      continue;
+    }
     // The record keeps the line-end character; the program gets the value alone.
     variables[cgi_variable_name(key)] = value.substr(0, value.size() - 1);
   }

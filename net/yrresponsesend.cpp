@@ -10,7 +10,7 @@
 
 #include "foundation/yrlog.h"
 #include "foundation/yrstring.h"
-#include "model/yrnotfoundpage.h"
+#include "net/yrerrorpage.h"
 #include "net/yrhttplimits.h"
 #include "net/yrhttpstatus.h"
 #include "net/yrresponsestate.h"
@@ -78,20 +78,17 @@ void YRStandardWorkerObjectHTTP::_write_access_log() {
                    << "\" \"" << log_field(_request, "user-agent") << "\"" << std::endl;
 }
 
-void YRStandardWorkerObjectHTTP::_set_not_found_page(int32_t code, const std::string& reason) {
-  YRHTML_ErrorMsg404 page("Error 404 - not found",
-                          "<h1>Error 404 - not found</h1>The requested page was not found or the "
-                          "project was timed out.",
-                          "/", "Startseite");
-  const std::string text = page.ToString();
+void YRStandardWorkerObjectHTTP::_set_error_page(int32_t code, const std::string& reason) {
+  const std::string text = yr_error_page(code != 0 ? code : _response.status);
   _response.SetBody(text.data(), static_cast<uint32_t>(text.size()));
   _response.BuildHeader(code, reason, 0, 1, 1);
 }
 
 void YRStandardWorkerObjectHTTP::_settle_status() {
-  // A refusal says why in its status line; the page stays the same.
+  // Each error status gets its own page; a refusal names its reason in the
+  // status line too.
   if (_response.status >= 400) {
-    _set_not_found_page(0, _refusedStatus != 0 ? refusal_reason(_refusedStatus) : "not found");
+    _set_error_page(0, _refusedStatus != 0 ? error_reason(_refusedStatus) : "not found");
   }
   if (_response.status == 264 || _response.status == 265) _response.status -= 64;
   _state = State::HeaderOut;
@@ -121,7 +118,7 @@ void YRStandardWorkerObjectHTTP::_open_file_body() {
   }
   if (_file < 0) {
     if (_response.status == 200) _flagsAfterAnswer |= kFileBodyBroken;
-    _set_not_found_page(404, "not found");
+    _set_error_page(404, "not found");
   }
 }
 
@@ -145,7 +142,7 @@ void YRStandardWorkerObjectHTTP::_take_body() {
                    << " bytes refused" << std::endl;
   _bodyOut = YRSharedText();
   _response.status = 503;
-  _set_not_found_page(0, refusal_reason(_response.status));
+  _set_error_page(0, error_reason(_response.status));
   _bodyOut = _response.TakeBody();
   _answersInFlight->Take(_bodyOut);
 }

@@ -171,7 +171,8 @@ class YRStandardWorkerObjectHTTP : public YRStandardWorkerObject {
   /// After a piece: the file is done when nothing is left or it ended early.
   void _file_piece_sent(uint64_t wanted, uint64_t got);
   void _close_file();
-  void _set_not_found_page(int32_t code, const std::string& reason);
+  /// The error page of the status (the response's own for code 0) as the body.
+  void _set_error_page(int32_t code, const std::string& reason);
 
   State _state = State::Idle;
   int64_t _bodyLeft = 0;

@@ -207,7 +207,7 @@ TEST_F(PageServer, TheReloadStatusPollAnswersUntilTheFinalPageIsReady) {
 TEST_F(PageServer, AFailingWorkFunctionIsAnsweredAndThePageServesOn) {
   const RawResponse failed = connection.Get("/boom?frimoid=" + frimoid);
   EXPECT_EQ(failed.status, 500);
-  EXPECT_NE(failed.body.find("Error 404 - not found"), std::string::npos);
+  EXPECT_NE(failed.body.find("<h1>Error 500 - Internal Server Error</h1>"), std::string::npos);
   EXPECT_EQ(connection.Get("/?frimoid=" + frimoid).status, 200);
 }
 

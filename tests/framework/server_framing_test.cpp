@@ -113,7 +113,7 @@ TEST(ServerFraming, BodiesOfUnclearLengthAreRefusedNeverAnsweredAsRequests) {
     EXPECT_EQ(answer.substr(0, c.statusLine.size()), c.statusLine) << answer;
     EXPECT_EQ(count_of(answer, "HTTP/1.1 "), 1u) << answer;
     EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos);
-    EXPECT_NE(answer.find("Error 404 - not found"), std::string::npos);
+    EXPECT_NE(answer.find("<h1>Error " + c.statusLine.substr(9, 3) + " - "), std::string::npos);
   }
 }
 

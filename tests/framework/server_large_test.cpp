@@ -14,6 +14,7 @@
 #include "framework/support/answer_context.h"
 #include "framework/support/raw_http.h"
 #include "framework/support/test_server.h"
+#include "framework/support/text_search.h"
 
 namespace {
 
@@ -102,7 +103,9 @@ TEST(ServerLarge, ClientThatSendsATooLargeBodyFirstStillGetsTheRefusal) {
                   std::to_string(body.size()) + "\r\n\r\n" + body);
   RawResponse refusal = connection.Receive();
   EXPECT_EQ(refusal.statusLine, "HTTP/1.1 413 Content Too Large");
-  EXPECT_NE(refusal.body.find("Error 404 - not found"), std::string::npos) << refusal.body;
+  EXPECT_TRUE(holds(refusal.body, "<h1>Error 413 - Content Too Large</h1>The upload is larger"))
+      << refusal.body;
+  EXPECT_EQ(count_of(refusal.body, "Error "), 2u) << "a page names its status only";
   EXPECT_EQ(refusal.headers["connection"], "close");
   EXPECT_TRUE(connection.SeesClose(20000));  // sooner than the longest linger, 30 s
 }
@@ -128,7 +131,9 @@ TEST(ServerLarge, AnswersPastTheBoundInFlightAreRefusedAndTheOthersComeWhole) {
   refused.Send(request);
   const RawResponse refusal = refused.Receive();
   EXPECT_EQ(refusal.statusLine, "HTTP/1.1 503 Service Unavailable");
-  EXPECT_NE(refusal.body.find("Error 404 - not found"), std::string::npos) << refusal.body;
+  EXPECT_TRUE(holds(refusal.body, "<h1>Error 503 - Service Unavailable</h1>The server is busy."))
+      << refusal.body;
+  EXPECT_EQ(count_of(refusal.body, "Error "), 2u) << "a page names its status only";
 
   const std::string received = read_in_small_pieces(holding, 65536, std::chrono::seconds(300));
   const size_t end = received.find("\r\n\r\n");

@@ -13,6 +13,7 @@
 #include "framework/support/fake_programs.h"
 #include "framework/support/raw_http.h"
 #include "framework/support/test_server.h"
+#include "framework/support/text_search.h"
 #include "framework/yrforwardpage.h"
 
 namespace {
@@ -87,20 +88,35 @@ TEST(Server, ServesFilesProgramsAndTheNotFoundPage) {
   }
 }
 
-// Refused requests never reach a context: the worker answers them itself.
-TEST(Server, RefusedRequestsGetTheNotFoundPageWithTheirStatus) {
+// Guards: every error status was answered with the page of a 404. Refused
+// requests never reach a context: the worker answers them itself.
+TEST(Server, ErrorPagesNameTheirOwnStatusAndWhatWentWrong) {
   TestServer server;
-  const std::pair<std::string, int> cases[] = {
-      {"\r\nHost: x\r\n\r\n", 400},
-      {"BREW /pot HTTP/1.1\r\nHost: x\r\n\r\n", 501},
+  const struct {
+    std::string request;
+    int status;
+    std::string heading;
+    std::string says;
+  } cases[] = {
+      {"GET /missing.html HTTP/1.1\r\nHost: x\r\n\r\n", 404, "Error 404 - not found",
+       "The requested page was not found or the project was timed out."},
+      {"\r\nHost: x\r\n\r\n", 400, "Error 400 - Bad Request", "The request could not be read."},
+      {"POST /kolvey HTTP/1.1\r\nHost: x\r\nContent-Length: 2147483647\r\n\r\n", 413,
+       "Error 413 - Content Too Large", "The upload is larger than the limit of 32 MiB"},
+      {"GET /" + std::string(8001, 'a'), 431, "Error 431 - Request Header Fields Too Large",
+       "The request header is larger than the limit of 8000 bytes."},
+      {"BREW /pot HTTP/1.1\r\nHost: x\r\n\r\n", 501, "Error 501 - Not Implemented",
+       "The server does not handle"},
   };
-  for (const auto& [request, status] : cases) {
-    SCOPED_TRACE(status);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
     RawHttpConnection connection(server.Port());
-    connection.Send(request);
+    connection.Send(c.request);
     const RawResponse response = connection.Receive();
-    EXPECT_EQ(response.status, status);
-    EXPECT_NE(response.body.find("Error 404 - not found"), std::string::npos);
+    EXPECT_EQ(response.status, c.status);
+    EXPECT_TRUE(holds(response.body, "<title>" + c.heading + "</title>")) << response.body;
+    EXPECT_TRUE(holds(response.body, "<h1>" + c.heading + "</h1>" + c.says)) << response.body;
+    EXPECT_EQ(count_of(response.body, "Error "), 2u) << "a page names its status only";
   }
 }
 

@@ -2,18 +2,24 @@
 // the peer's answers, one per connection, separated by "{NEXT}"; "{PORT}" in
 // an answer becomes the peer's port, so redirects can lead back to it. The
 // client can reach nothing else: the resolver only knows "127.0.0.1", and a
-// connection only goes to the peer's port.
+// connection only goes to the peer's port. One peer serves the whole run and
+// no end of a connection waits in TIME_WAIT: a listener for every input and
+// the connections waiting there used up the loopback ports within a minute.
 
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +32,10 @@
 namespace {
 
 std::atomic<int32_t> peerPort{0};
+std::unique_ptr<FakeHttpServer> peer;
+// Standard error as it was before libFuzzer closed it for the target
+// (-close_fd_mask).
+int reportTo = STDERR_FILENO;
 
 // More connections than the client makes (a request and three redirects).
 constexpr size_t kMostAnswers = 5;
@@ -43,6 +53,13 @@ std::vector<FakeAnswer> answers_of(const std::string& input) {
   }
   while (answers.size() < kMostAnswers) answers.push_back(ClosingAnswer({""}));
   return answers;
+}
+
+// A harness that cannot run has found nothing in the client: it says so and
+// ends without a crash report or a crash input.
+[[noreturn]] void harness_failed(const char* reason) {
+  dprintf(reportTo, "httpclient fuzz target: the harness cannot run: %s\n", reason);
+  std::_Exit(EXIT_FAILURE);
 }
 
 }  // namespace
@@ -64,16 +81,35 @@ extern "C" int __wrap_connect(int descriptor, const sockaddr* address, socklen_t
     errno = ECONNREFUSED;
     return -1;
   }
+  // The client may close before the peer does: with a reset, its end never
+  // waits in TIME_WAIT either.
+  const linger reset{1, 0};
+  setsockopt(descriptor, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
   return __real_connect(descriptor, address, length);
 }
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const int copy = dup(STDERR_FILENO);
+  if (copy >= 0) reportTo = copy;
+  try {
+    peer = std::make_unique<FakeHttpServer>(std::vector<FakeAnswer>{});
+  } catch (const std::exception& failure) {
+    harness_failed(failure.what());
+  }
+  peerPort = peer->Port();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FakeHttpServer peer(answers_of(std::string(reinterpret_cast<const char*>(data), size)));
-  peerPort = peer.Port();
+  try {
+    peer->Play(answers_of(std::string(reinterpret_cast<const char*>(data), size)));
+  } catch (const std::exception& failure) {
+    harness_failed(failure.what());
+  }
   YRDataSourceRegistry registry;
   YRByteBuffer buffer(16384);
   try {
-    const YRDataSourceID id = registry.Create(peer.Url("/doc"), YR_PROTOCOL_IN, "", "");
+    const YRDataSourceID id = registry.Create(peer->Url("/doc"), YR_PROTOCOL_IN, "", "");
     int32_t result = YRDataSourceDescriptor::kProgress;
     while (result <= YRDataSourceDescriptor::kMultipartProgress) {
       if (result == YRDataSourceDescriptor::kRedirected) buffer.Clear();

@@ -110,7 +110,7 @@ TEST_F(CgiPrograms, Environment) {
   Script("cgi/env", "printf 'Content-type: text/plain\\r\\n\\r\\n'\ntr '\\0' '\\n' < /proc/$$/environ\n");
   setenv("HTTP_PROXY", "http://inherited/", 1);
   Run("GET /cgi-bin/env?a=1&b=2 HTTP/1.1\r\nProxy: http://evil/\r\nUser-Agent: probe\r\n"
-      "Accept-Language: de\r\nBad=Name: x\r\n\r\n");
+      "Accept-Language: de\r\nBad=Name: x\r\nX-Checked: dash\r\nX_Checked: underscore\r\n\r\n");
   unsetenv("HTTP_PROXY");
   std::string env = "\n" + Out().Body();
   EXPECT_NE(env.find("\nQUERY_STRING=a=1&b=2\n"), std::string::npos) << env;
@@ -121,6 +121,9 @@ TEST_F(CgiPrograms, Environment) {
   EXPECT_NE(env.find("\nHTTP_ACCEPT_LANGUAGE=de\n"), std::string::npos);
   EXPECT_EQ(env.find("HTTP_PROXY"), std::string::npos);
   EXPECT_EQ(env.find("BAD=NAME"), std::string::npos);
+  // Guards: "X_Checked" passed for "X-Checked", which a proxy may have vetted.
+  EXPECT_NE(env.find("\nHTTP_X_CHECKED=dash\n"), std::string::npos);
+  EXPECT_EQ(env.find("underscore"), std::string::npos);
   EXPECT_EQ(env.find("CONTENT_LENGTH"), std::string::npos);
 
   Run("GET /cgi-bin/env HTTP/1.1\r\n\r\n");

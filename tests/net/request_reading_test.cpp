@@ -186,7 +186,7 @@ TEST(RequestReading, BadRequestsAreAnsweredAndClosed) {
     EXPECT_EQ(driver.worker, nullptr) << "the worker must be finished";
     const std::string answer = driver.peer.Read();
     EXPECT_EQ(answer.substr(0, c.statusLine.size()), c.statusLine);
-    EXPECT_NE(answer.find("<h1>Error 404 - not found</h1>"), std::string::npos);
+    EXPECT_NE(answer.find("<h1>Error " + c.statusLine.substr(9, 3) + " - "), std::string::npos);
     EXPECT_TRUE(driver.peer.SeesClose());
   }
 }

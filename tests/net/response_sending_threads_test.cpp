@@ -14,6 +14,7 @@
 #include "foundation/yrlog.h"
 #include "model/yrnotfoundpage.h"
 #include "net/support/worker_driver.h"
+#include "net/yrerrorpage.h"
 #include "net/yrstaticfile.h"
 
 namespace {
@@ -70,8 +71,9 @@ TEST_F(ResponseSending, PageSetWithContentGoesOutAs200WithSortedFields) {
   EXPECT_TRUE(driver.worker->IsIdle());
 }
 
-TEST_F(ResponseSending, ErrorStatusesGetTheNotFoundPage) {
-  const std::string page = NotFoundPage();
+TEST_F(ResponseSending, ErrorStatusesGetTheErrorPageOfTheirStatus) {
+  std::string page = yr_error_page(500);
+  EXPECT_NE(page.find("<title>Error 500 - Internal Server Error</title>"), std::string::npos);
   auto unanswered = Kontext([](auto&, auto&) {});
   WorkerDriver driver(unanswered.get());
   driver.peer.Send("GET /nobody HTTP/1.1\r\n\r\n");
@@ -82,6 +84,7 @@ TEST_F(ResponseSending, ErrorStatusesGetTheNotFoundPage) {
                 "\r\nLast-Modified: " + date +
                 "\r\nMIME-Version: 1.0\r\nServer: tarnoxi/0.2.1\r\n\r\n" + page);
 
+  page = NotFoundPage();
   auto missing = Kontext([](auto&, auto& out) { out.status = 404; });
   WorkerDriver second(missing.get());
   second.peer.Send("GET /gone HTTP/1.1\r\n\r\n");
@@ -101,7 +104,7 @@ TEST_F(ResponseSending, ThrowingAnswerGivesTheErrorPageAndTheConnectionServesOn)
   driver.Serve(1);
   const SplitResponse failed(driver.peer.Read(50));
   EXPECT_EQ(failed.header.substr(0, 24), "HTTP/1.1 500 not found\r\n");
-  EXPECT_EQ(failed.body, NotFoundPage());
+  EXPECT_EQ(failed.body, yr_error_page(500));
   driver.peer.Send("GET /next HTTP/1.1\r\n\r\n");
   driver.Serve(1);
   EXPECT_EQ(SplitResponse(driver.peer.Read(50)).body, "fine");

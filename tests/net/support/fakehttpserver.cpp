@@ -2,16 +2,19 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
 
-constexpr int32_t kStopCheckMs = 50;
 // Long enough that the client has taken the previous piece in its own read.
 constexpr std::chrono::milliseconds kPauseBetweenPieces{60};
 
@@ -22,6 +25,17 @@ void send_all(int32_t client, const std::string& bytes) {
     if (count <= 0) return;
     sent += static_cast<size_t>(count);
   }
+}
+
+// Waits until the descriptor is readable (or closed); false when the time
+// passed (-1 ms: never) or `wake` (when not -1) became readable first.
+bool first_readable(int32_t descriptor, int32_t wake, int32_t timeoutMs) {
+  pollfd entries[2] = {{descriptor, POLLIN, 0}, {wake, POLLIN, 0}};
+  int ready;
+  do {
+    ready = poll(entries, 2, timeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0 && entries[1].revents == 0 && entries[0].revents != 0;
 }
 
 std::string with_port(std::string text, int32_t port) {
@@ -42,26 +56,59 @@ FakeAnswer ClosingAnswer(std::vector<std::string> pieces) {
 
 FakeHttpServer::FakeHttpServer(std::vector<FakeAnswer> answers) : _answers(std::move(answers)) {
   _listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  _wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof(address);
-  if (_listener < 0 || bind(_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+  if (_listener < 0 || _wake < 0 ||
+      bind(_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       listen(_listener, 16) != 0 ||
       getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("fake server cannot listen");
+    const std::string reason = std::strerror(errno);
+    if (_listener >= 0) close(_listener);
+    if (_wake >= 0) close(_wake);
+    throw std::runtime_error("fake server cannot listen: " + reason);
   }
   _port = ntohs(address.sin_port);
-  _thread = std::thread([this] { _serve(); });
+  _start();
 }
 
 FakeHttpServer::~FakeHttpServer() {
+  _end();
+  close(_listener);
+  close(_wake);
+}
+
+void FakeHttpServer::Play(std::vector<FakeAnswer> answers) {
+  _end();
+  // Connections of the last script that were never accepted.
+  while (first_readable(_listener, -1, 0)) {
+    const int32_t waiting = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (waiting < 0) break;
+    close(waiting);
+  }
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _requests.clear();
+  }
+  _answers = std::move(answers);
+  _start();
+}
+
+void FakeHttpServer::_start() {
+  eventfd_t ignored;
+  eventfd_read(_wake, &ignored);
+  _stop = false;
+  _thread = std::thread([this] { _serve(); });
+}
+
+void FakeHttpServer::_end() {
   _stop = true;
-  // Wakes a wait for a connection that is not coming.
-  shutdown(_listener, SHUT_RDWR);
+  eventfd_write(_wake, 1);
   _thread.join();
   for (int32_t client : _openClients) close(client);
-  close(_listener);
+  _openClients.clear();
 }
 
 std::string FakeHttpServer::Url(const std::string& path) const {
@@ -93,21 +140,27 @@ void FakeHttpServer::_serve() {
   }
 }
 
+bool FakeHttpServer::_readable(int32_t descriptor) const {
+  return first_readable(descriptor, _wake, -1) && !_stop;
+}
+
 bool FakeHttpServer::_accept_one(int32_t& client) {
-  while (!_stop) {
-    pollfd entry{_listener, POLLIN, 0};
-    if (poll(&entry, 1, kStopCheckMs) <= 0) continue;
+  while (_readable(_listener)) {
     client = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client >= 0) return true;
+    if (client < 0) continue;
+    // Once the server has closed and its end is acknowledged, the connection
+    // is gone at once (the peer's later end is reset): it never waits in
+    // TIME_WAIT, so many scripts in a row leave no ports behind.
+    const int32_t orphanSeconds = -1;
+    setsockopt(client, IPPROTO_TCP, TCP_LINGER2, &orphanSeconds, sizeof(orphanSeconds));
+    return true;
   }
   return false;
 }
 
 std::string FakeHttpServer::_read_request(int32_t client) {
   std::string request;
-  while (!_stop && request.find("\r\n\r\n") == std::string::npos) {
-    pollfd entry{client, POLLIN, 0};
-    if (poll(&entry, 1, kStopCheckMs) <= 0) continue;
+  while (request.find("\r\n\r\n") == std::string::npos && _readable(client)) {
     char area[1024];
     const ssize_t count = read(client, area, sizeof(area));
     if (count <= 0) break;
@@ -118,7 +171,9 @@ std::string FakeHttpServer::_read_request(int32_t client) {
 
 void FakeHttpServer::_play(int32_t client, const FakeAnswer& answer) {
   for (size_t i = 0; i < answer.pieces.size() && !_stop; ++i) {
-    if (i > 0) std::this_thread::sleep_for(kPauseBetweenPieces);
+    if (i > 0 && first_readable(_wake, -1, static_cast<int32_t>(kPauseBetweenPieces.count()))) {
+      return;
+    }
     send_all(client, with_port(answer.pieces[i], _port));
   }
 }

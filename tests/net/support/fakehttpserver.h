@@ -2,7 +2,8 @@
 // A server on 127.0.0.1 that plays a script of answers: one answer per
 // accepted connection, in order. Each answer is a list of pieces written one
 // after another with a pause between them, so that the client reads them
-// apart. "{PORT}" in a piece is replaced by the server's port.
+// apart. "{PORT}" in a piece is replaced by the server's port. A connection
+// the server has closed never waits in TIME_WAIT on its side.
 
 #include <atomic>
 #include <cstdint>
@@ -25,6 +26,12 @@ class FakeHttpServer {
   FakeHttpServer& operator=(const FakeHttpServer&) = delete;
   ~FakeHttpServer();
 
+  /// Plays a new script from the next connection on, as a fresh server on
+  /// the same port would: what the last one left (connections open or not
+  /// yet accepted, the requests seen) is dropped. A caller that plays many
+  /// scripts keeps one listener, whose port stays the same.
+  void Play(std::vector<FakeAnswer> answers);
+
   int32_t Port() const { return _port; }
   /// "http://127.0.0.1:<port>" followed by `path`.
   std::string Url(const std::string& path) const;
@@ -34,13 +41,20 @@ class FakeHttpServer {
   size_t Connections() const;
 
  private:
+  void _start();
+  /// Ends the script being played and closes its connections.
+  void _end();
   void _serve();
+  /// Waits until the descriptor is readable; false when the script is to end.
+  bool _readable(int32_t descriptor) const;
   bool _accept_one(int32_t& client);
   std::string _read_request(int32_t client);
   void _play(int32_t client, const FakeAnswer& answer);
 
   std::vector<FakeAnswer> _answers;
   int32_t _listener = -1;
+  /// Readable while a script is to end, so no wait outlasts it.
+  int32_t _wake = -1;
   int32_t _port = 0;
   std::atomic<bool> _stop{false};
   mutable std::mutex _mutex;
