@@ -1,6 +1,9 @@
 // The CSS leaves: each matches one piece of text at the current position and
 // adds it as a leaf below the node it was given. Most look for the first of a
 // few bytes and match only when that is the byte they end at.
+#include "css/yrcssstring.h"
+#include "css/yrstyledeclarations.h"
+#include "foundation/yrstring.h"
 #include "parser/yrcsskinds.h"
 #include "parser/yrmarkupbytes.h"
 #include "parser/yrworknode.h"
@@ -30,6 +33,35 @@ size_t through_first_of(const std::string& text, size_t p, const ByteSet& bytes,
 
 // One past the position, or no match.
 size_t past(size_t at) { return at == kNoMatch ? kNoMatch : at + 1; }
+
+// A call of url() whose address is not a string: as CSS reads it, the
+// address runs to the first ")", whatever quotes it holds.
+bool is_unquoted_url(const std::string& text, size_t p, size_t open) {
+  if (open - p != 3 || to_lower(text.substr(p, 3)) != "url") return false;
+  const size_t first = text.find_first_not_of(kCSSWhitespace, open + 1);
+  return first == kNoMatch || (text[first] != '"' && text[first] != '\'');
+}
+
+// Inside the parentheses of a call: its end, strings and escapes.
+constexpr ByteSet kCallStop(")\"'\\");
+
+// One past the ")" that ends the call named from p whose "(" is at `open`.
+// A string among the arguments is passed over whole, so a quoted ")" does
+// not end the call; a quote that no other closes is an ordinary byte.
+size_t call_end(const std::string& text, size_t p, size_t open) {
+  if (is_unquoted_url(text, p, open)) return past(text.find(')', open));
+  for (size_t at = FindFirst(text, open + 1, kCallStop); at != kNoMatch;
+       at = FindFirst(text, at, kCallStop)) {
+    if (text[at] == ')') return at + 1;
+    if (text[at] == '\\') {
+      at += 2;
+      continue;
+    }
+    const size_t end = css_string_end(text, at);
+    at = end == kNoMatch ? at + 1 : end;
+  }
+  return kNoMatch;
+}
 
 }  // namespace
 
@@ -143,9 +175,9 @@ YRDTDElementStruct* YRDTDElement_ValueCSS::Parse(const std::string& text,
   if (q == kNoMatch) return nullptr;  // a value must end before the text does
   const char stop = text[q];
   const bool quote = stop == '"' || stop == '\'';
-  if (q == p) return quote ? node.AddLeaf(past(text.find(stop, p + 1))) : nullptr;
-  if (quote) return node.AddLeaf(past(text.find(stop, q + 1)));  // a word ending in a string
-  if (stop == '(') return node.AddLeaf(past(text.find(')', p)));  // a call, blanks and all
+  if (q == p) return quote ? node.AddLeaf(css_string_end(text, p)) : nullptr;
+  if (quote) return node.AddLeaf(css_string_end(text, q));  // a word ending in a string
+  if (stop == '(') return node.AddLeaf(call_end(text, p, q));  // a call, blanks and all
   return node.AddLeaf(q);
 }
 

@@ -78,6 +78,14 @@ TEST(CSSGrammar, ValuesAreWordsCallsAndQuotedStrings) {
       {"color: rgb(1, 2, 3)", {"rgb(1, 2, 3)"}},
       {"border: 1px solid red", {"1px", "solid", "red"}},
       {"quotes: x'a b'", {"x'a b'"}},
+      // A backslash in a string escapes the byte after it.
+      {"content: \"a\\\"b\" 'c\\\\' 'd'", {"\"a\\\"b\"", "'c\\\\'", "'d'"}},
+      // A string in a call may hold its ")"; an address without quotes ends at the first.
+      {"background: url('a).png') no-repeat", {"url('a).png')", "no-repeat"}},
+      {"background: URL( \"a)\" ) x", {"URL( \"a)\" )", "x"}},
+      {"x: f(')', \"(\") y", {"f(')', \"(\")", "y"}},
+      {"background: url(it's.png) x", {"url(it's.png)", "x"}},
+      {"x: f(it's) y", {"f(it's)", "y"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.declaration);
