@@ -12,11 +12,28 @@
 namespace {
 
 TEST(CleanChecks, ValidSheetsAndStyleAttributesAreCheckedWhole) {
+  const std::string future =
+      "the CSS property will be implemented in the future; the expression might be ok.";
   const struct {
     const char* name;
     std::string text;
     std::string problem = "";  // the one problem listed, "" for none
   } cases[] = {
+      // A sheet of at-statements only.
+      {"import.css", "@import 'a.css';"},
+      {"imports.css", "@import 'a.css';\n@import \"b.css\";\n"},
+      {"media.css", "@import url(a.css) screen;"},
+      {"charset.css", "@charset \"utf-8\";"},
+      {"namespace.css", "@namespace svg url(http://www.w3.org/2000/svg);"},
+      {"import-rule.css", "@import 'a.css';\np { color: red }\n"},
+      // A comment glued to a value, holding parentheses.
+      {"glued.css", ".h {\n  color: red/* a (b) */\n}"},
+      {"glued-open.css", ".h {\n  color: red/*(*/\n}"},
+      {"glued-close.css", ".h {\n  color: red/* ) */\n}"},
+      {"theme.css", ".hll { background-color: #FFFFDF/* Half and Half (approx.) */ }\n"},
+      // As published: the property is one left for later, comment or not.
+      {"published.css", ".hll {\n  background: #FFFFDF/* Half and Half (approx.) */\n}\n",
+       "<li><a href=\"#aroundline2\">around line 2</a>:  " + future + "</li>\n"},
       // A string may hold an escaped quote, or the ")" of its call.
       {"url.css", "a { background-image: url('a).png') }\n"},
       {"escape.css", "a { font-family: \"a\\\"b\", 'c\\';d' }\n"},

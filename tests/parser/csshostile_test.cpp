@@ -58,9 +58,9 @@ TEST(HostileCSS, LargeSheetsOfEveryShape) {
   }
 }
 
-// Strings, escapes and calls by the megabyte, checked whole (parse and
-// re-output) as the checker checks them.
-TEST(HostileCSS, EscapesAndCallsByTheMegabyte) {
+// Strings, escapes, calls and at-statements by the megabyte, checked whole
+// (parse and re-output) as the checker checks them.
+TEST(HostileCSS, EscapesCallsAndAtStatementsByTheMegabyte) {
   const size_t kFourMiB = 4u << 20;
   const struct {
     std::string text;
@@ -72,6 +72,9 @@ TEST(HostileCSS, EscapesAndCallsByTheMegabyte) {
       {"a{b:" + repeated("url('", kFourMiB / 5) + "}", "CSSdocument",
        "CSS property must have at least one value 4"},
       {"a{b:" + repeated("f(') ", kFourMiB / 5) + "}", "CSSdocument", ""},
+      {repeated("@import 'a';", kFourMiB / 12), "CSSdocument", ""},
+      // Each try of an at-statement ends where the selector tried next ends.
+      {"@x '{}" + repeated("@x \\'{}", kFourMiB / 7), "CSSdocument", ""},
       {"<p style=\"font-family:" + repeated("&quot;a&quot;,", kFourMiB / 14) + "b\">x</p>",
        "HTMLdocument", ""},
   };
