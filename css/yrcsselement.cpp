@@ -30,6 +30,11 @@ YRCSSComment::~YRCSSComment() = default;
 
 void YRCSSComment::Print(std::ostream& out) { out << "/*" << text << "*/"; }
 
+YRCSSAtStatement::YRCSSAtStatement(std::string statementText) : text(std::move(statementText)) {}
+YRCSSAtStatement::~YRCSSAtStatement() = default;
+
+void YRCSSAtStatement::Print(std::ostream& out) { out << text; }
+
 YRCSSSelectorBase::YRCSSSelectorBase(std::string selectorText)
     : selector(std::move(selectorText)) {}
 YRCSSSelectorBase::~YRCSSSelectorBase() = default;

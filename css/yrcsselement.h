@@ -1,6 +1,7 @@
 #pragma once
-// The CSS element tree: rules, media blocks and comments. Containers own what
-// is added to them; every other element refuses children by deleting them.
+// The CSS element tree: rules, media blocks, at-statements and comments.
+// Containers own what is added to them; every other element refuses children
+// by deleting them.
 
 #include <memory>
 #include <ostream>
@@ -39,6 +40,19 @@ class YRCSSComment : public YRCSSElement {
  public:
   explicit YRCSSComment(const std::string& text);
   ~YRCSSComment() override;
+
+  void Print(std::ostream& out) override;
+  const std::string& GetText() const { return text; }
+
+ private:
+  std::string text;
+};
+
+/// An at-statement ("@import 'a.css';", "@charset \"utf-8\";"), printed as written.
+class YRCSSAtStatement : public YRCSSElement {
+ public:
+  explicit YRCSSAtStatement(std::string text);
+  ~YRCSSAtStatement() override;
 
   void Print(std::ostream& out) override;
   const std::string& GetText() const { return text; }

@@ -8,6 +8,7 @@
 
 #include "css/yrcssinspector.h"
 #include "css/yrcssproperty.h"
+#include "css/yrcssstring.h"
 #include "foundation/yrstring.h"
 
 // Every conversion resets errno first and treats "nothing converted" and
@@ -92,6 +93,18 @@ bool starts_with(const std::string& text, const std::string& prefix) {
 std::size_t count_pieces(const std::string& text, char delimiter) {
   const std::size_t pieces = std::count(text.begin(), text.end(), delimiter) + 1;
   return text.empty() || text.back() == delimiter ? pieces - 1 : pieces;
+}
+
+/// "url(...)" as one call: its ")" is the last byte. A quoted address may
+/// hold a ")" of its own, so the call's is sought after its closing quote.
+bool is_url(const std::string& token) {
+  if (!starts_with(token, "url(")) return false;
+  std::size_t from = 4;
+  if (from < token.size() && (token[from] == '"' || token[from] == '\'')) {
+    const std::size_t end = css_string_end(token, from);
+    if (end != std::string::npos) from = end;
+  }
+  return token.find(')', from) == token.size() - 1;
 }
 
 /// For "prefix( ... )" forms with `count` arguments: the arguments between the
@@ -238,7 +251,7 @@ bool YRCSSBaseclassProperty::_check_one_token(const std::string& token) const {
         accepted = _check_color(token);
         break;
       case YR_CSS_KIND_URL:
-        accepted = starts_with(token, "url(") && token.find(')') == token.size() - 1;
+        accepted = is_url(token);
         break;
       case YR_CSS_KIND_TIMING_FUNCTION:
         accepted = _check_timing_function(token);

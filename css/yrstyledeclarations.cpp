@@ -1,9 +1,11 @@
 #include "css/yrstyledeclarations.h"
 
+#include "css/yrcssstring.h"
+
 namespace {
 
 // What the byte being read belongs to.
-enum class Context { Plain, Quoted, Comment };
+enum class Context { Plain, Comment };
 
 bool pair_at(std::string_view text, size_t at, char first, char second) {
   return text[at] == first && at + 1 < text.size() && text[at + 1] == second;
@@ -23,7 +25,6 @@ std::optional<YRStyleDeclaration> YRStyleDeclarationCutter::Next() {
   YRStyleDeclaration::Range* part = &declaration.name;
   bool partBegun = false;
   Context context = Context::Plain;
-  char quote = '\0';
   size_t openParentheses = 0;
   // One pass, every byte looked at once: the text may be megabytes of "(" or "/*".
   size_t at = _position;
@@ -36,9 +37,6 @@ std::optional<YRStyleDeclaration> YRStyleDeclarationCutter::Next() {
           context = Context::Plain;
         }
         continue;
-      case Context::Quoted:
-        if (byte == quote) context = Context::Plain;
-        break;
       case Context::Plain:
         if (pair_at(_text, at, '/', '*')) {
           ++at;
@@ -57,21 +55,22 @@ std::optional<YRStyleDeclaration> YRStyleDeclarationCutter::Next() {
           continue;
         }
         if (is_whitespace(byte)) continue;
+        if (!partBegun) {
+          part->begin = at;
+          partBegun = true;
+        }
         if (byte == '"' || byte == '\'') {
-          quote = byte;
-          context = Context::Quoted;
+          // A string holds whatever it quotes; unclosed, the rest of the text.
+          const size_t end = css_string_end(_text, at);
+          at = (end == std::string_view::npos ? _text.size() : end) - 1;
         } else if (byte == '(') {
           ++openParentheses;
         } else if (byte == ')' && openParentheses > 0) {
           --openParentheses;
         }
+        part->end = at + 1;
         break;
     }
-    if (!partBegun) {
-      part->begin = at;
-      partBegun = true;
-    }
-    part->end = at + 1;
   }
   declaration.whole.end = declaration.HasSeparator() ? declaration.separator : _text.size();
   if (!declaration.HasColon()) declaration.value = {declaration.whole.end, declaration.whole.end};

@@ -1,8 +1,10 @@
 #pragma once
 // Cuts the text of a style attribute into declarations as CSS reads a
-// declaration block: a ";" or ":" inside quotes, parentheses or a comment
-// belongs to the text around it. Only byte ranges are given, so a reader can
-// still write every byte of the attribute once.
+// declaration block: a ";" or ":" inside quotes (where a backslash escapes
+// the byte after it), parentheses or a comment belongs to the text around it.
+// Only byte ranges are given, so a reader can still write every byte of the
+// attribute once. The text is the attribute as read: with its character
+// references replaced (YRReadReferences).
 
 #include <cstddef>
 #include <optional>

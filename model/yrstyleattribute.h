@@ -21,9 +21,10 @@ class YRStyleAttribute : public YRXMLComplexAttribute2 {
   /// "name:value; " per declaration, in the order assigned.
   void Print(std::ostream& out) override;
   /// Appends the declarations of a "name:value;..." text, cut as CSS cuts
-  /// them. Names the global CSS inspector does not know are dropped; a
-  /// declaration without a ":" throws YRException and ends the assignment
-  /// (earlier ones stay).
+  /// them once the text's character references are read; values keep their
+  /// bytes as written. Names the global CSS inspector does not know are
+  /// dropped; a declaration without a ":" throws YRException and ends the
+  /// assignment (earlier ones stay).
   const std::string& Assign(const std::string& text) override;
   /// Null or empty changes nothing.
   const char* Assign(const char* text) override;

@@ -76,8 +76,9 @@ constexpr std::array<std::string_view, 3> kWhitespaceKinds{"whitespaceextcss", "
 constexpr std::array<std::string_view, 3> kValueSetKinds{"whitespacecss", "value", "valueor"};
 constexpr std::array<std::string_view, 5> kDefinitionsKinds{
     "whitespacecss", "property", "propertyassign", "valueset", "valueterminator"};
-constexpr std::array<std::string_view, 6> kRuleSetKinds{
-    "whitespacecss", "selectors", "startdefinition", "selectorset", "definitions", "enddefinition"};
+constexpr std::array<std::string_view, 7> kRuleSetKinds{
+    "whitespacecss", "atselectors", "selectors",    "startdefinition",
+    "selectorset",   "definitions", "enddefinition"};
 
 // One more rule set open for as long as it lives.
 class OpenRuleSet {
@@ -196,10 +197,12 @@ YRDTDElementStruct* YRDTDElement_AtSelectorsCSS::Parse(const std::string& text,
                                                        GrammarStack& stack) {
   const OpenRuleSet ruleSet(stack);
   return parse_container(*this, text, current, stack, [&ruleSet](Cycle& cycle) {
-    const auto [whitespace, selectors, open, nested, definitions, close] =
+    const auto [whitespace, statement, selectors, open, nested, definitions, close] =
         cycle.Kinds(kRuleSetKinds);
     while (true) {
       const bool before = cycle.TryWhitespace(whitespace);
+      // "@import ...;" and its like: a rule without a block.
+      if (cycle.Byte() == '@' && cycle.Try(statement)) continue;
       const uint32_t ruleStart = cycle.Position();
       if (!cycle.Try(selectors)) {
         const bool after = cycle.TryWhitespace(whitespace);

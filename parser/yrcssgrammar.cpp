@@ -12,6 +12,7 @@ YRDTD_CSS::YRDTD_CSS() : YRDTD("CSS", "DocumentCSS") {
   elements["comment"] = new YRDTDElement_CommentCSS();
   elements["selectorset"] = new YRDTDElement_AtSelectorsCSS();
   elements["selectors"] = new YRDTDElement_SelectorsCSS();
+  elements["atselectors"] = new YRDTDElement_AtStatementCSS();
   elements["definitions"] = new YRDTDElement_DefinitionsCSS();
   elements["startdefinition"] = new YRDTDElement_StartDefinitionCSS();
   elements["enddefinition"] = new YRDTDElement_EndDefinitionCSS();

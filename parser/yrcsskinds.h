@@ -43,14 +43,15 @@ class YRDTDElement_WhitespaceCSS : public YRDTDElement_TextOnly {
 };
 
 /// "selectorset": rules (a selector, "{", a nested rule set or the
-/// declarations, "}") of one level. Blocks nested deeper than the parser's
-/// nesting limit end the parse.
+/// declarations, "}") and at-statements of one level. Blocks nested deeper
+/// than the parser's nesting limit end the parse.
 class YRDTDElement_AtSelectorsCSS : public YRDTDElement_TextOnly {
  public:
   YRDTDElement_AtSelectorsCSS();
   YRDTDElementStruct* Parse(const std::string& text, YRDTDElementStruct* current,
                             GrammarStack& stack) override;
-  /// Adds the rules, with their declarations, nested rules and comments.
+  /// Adds the rules, with their declarations, nested rules and comments, and
+  /// the at-statements.
   YRCSSElement* AddToCSSModel(const std::string& text, YRDTDElementStruct* node,
                               YRCSSElement* target) override;
 };
@@ -103,6 +104,19 @@ class YRDTDElement_CommentCSS : public YRDTDElement_TextOnly {
   YRDTDElementStruct* Parse(const std::string& text, YRDTDElementStruct* current,
                             GrammarStack& stack) override;
   /// Adds a YRCSSComment with the text between "/*" and "*/".
+  YRCSSElement* AddToCSSModel(const std::string& text, YRDTDElementStruct* node,
+                              YRCSSElement* target) override;
+};
+
+/// "atselectors": an at-statement, "@", a name and what follows through its
+/// ";" ("@import 'a.css';", "@charset \"utf-8\";"); a ";" in a string does not
+/// end it. No match where a "{", "}" or "<" comes first.
+class YRDTDElement_AtStatementCSS : public YRDTDElement_TextOnly {
+ public:
+  YRDTDElement_AtStatementCSS();
+  YRDTDElementStruct* Parse(const std::string& text, YRDTDElementStruct* current,
+                            GrammarStack& stack) override;
+  /// Adds a YRCSSAtStatement of its text to the target.
   YRCSSElement* AddToCSSModel(const std::string& text, YRDTDElementStruct* node,
                               YRCSSElement* target) override;
 };

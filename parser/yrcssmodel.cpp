@@ -15,6 +15,7 @@ namespace {
 // Kind names compared with the children's names; made on first use, so
 // that no other file's start-up code can see them unmade.
 struct CSSKindNames {
+  const YRKindName atStatement{"atselectors"};
   const YRKindName comment{"comment"};
   const YRKindName definitions{"definitions"};
   const YRKindName endDefinition{"enddefinition"};
@@ -140,10 +141,19 @@ YRCSSElement* YRDTDElement_AtSelectorsCSS::AddToCSSModel(const std::string& text
       rule = nullptr;
     } else if (kind == names.whitespace) {
       add_to_css_model(text, child, rule != nullptr ? rule : target);
+    } else if (kind == names.atStatement) {
+      add_to_css_model(text, child, target);
     } else if (kind == names.endDefinition) {
       rule = nullptr;  // an empty block ends here too
     }
   }
+  return nullptr;
+}
+
+YRCSSElement* YRDTDElement_AtStatementCSS::AddToCSSModel(const std::string& text,
+                                                         YRDTDElementStruct* node,
+                                                         YRCSSElement* target) {
+  target->Add(new YRCSSAtStatement(node->SourceText(text)));
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "css/yrcssinspector.h"
 #include "css/yrstyledeclarations.h"
+#include "foundation/yrcharacterreferences.h"
 #include "foundation/yrstring.h"
 #include "parser/yrcssdeclarationvalue.h"
 
@@ -51,31 +52,35 @@ std::string& value_set_text(YRReOutputWalk& walk, const std::string& text,
   return value;
 }
 
-// One declaration of a style attribute; false when it was rejected.
+// One declaration of a style attribute, judged as read and written as
+// written; false when it was rejected.
 bool write_declaration(YRReOutputWalk& walk, YRDTDElementStruct& node,
-                       std::string_view declarations, const YRStyleDeclaration& declaration) {
-  const std::string_view whole = declaration.whole.Of(declarations);
+                       const YRReadReferences& declarations,
+                       const YRStyleDeclaration& declaration) {
+  const YRStyleDeclaration::Range& whole = declaration.whole;
+  const std::string_view written = declarations.WrittenRange(whole.begin, whole.end);
   if (declaration.IsBlank()) {
-    walk.WriteSpan("frimoAttributePropertyStyle", whole);
+    walk.WriteSpan("frimoAttributePropertyStyle", written);
     return true;
   }
-  const std::string_view name = declaration.name.Of(declarations);
+  const std::string_view read = declarations.Text();
+  const std::string_view name = declaration.name.Of(read);
   if (declaration.HasColon()) {
-    const size_t nameEnd = declaration.colon + 1 - declaration.whole.begin;
-    const std::string_view afterColon = whole.substr(nameEnd);
+    const size_t valueBegin = declaration.colon + 1;
     // Read and joined as in a style sheet, so that both judge a declaration alike.
-    const YRCSSDeclarationValue read(afterColon);
-    if (read.ValueSet() != nullptr &&
+    const YRCSSDeclarationValue value(read.substr(valueBegin, whole.end - valueBegin));
+    if (value.ValueSet() != nullptr &&
         walk.Inspector().CheckProperty(name,
-                                       value_set_text(walk, read.Text(), *read.ValueSet()))) {
-      walk.WriteSpan("frimoAttributePropertyStyle", whole.substr(0, nameEnd));
-      walk.WriteSpan("frimoAttributeValueStyle", afterColon);
+                                       value_set_text(walk, value.Text(), *value.ValueSet()))) {
+      walk.WriteSpan("frimoAttributePropertyStyle",
+                     declarations.WrittenRange(whole.begin, valueBegin));
+      walk.WriteSpan("frimoAttributeValueStyle", declarations.WrittenRange(valueBegin, whole.end));
       return true;
     }
   }
   const std::string& message = walk.Inspector().RejectionMessage(name);
   node.errortext.Share(message);
-  walk.WriteSpan("frimoERROR", whole, node.errortext);
+  walk.WriteSpan("frimoERROR", written, node.errortext);
   // Every rejected declaration of the attribute shares its key: the last one's message stays.
   walk.ReportProblem(node, message);
   walk.styleError = true;
@@ -143,12 +148,16 @@ void write_style_attribute(YRReOutputWalk& walk, YRDTDElementStruct& node,
     return;
   }
   walk.WriteSpan("frimoAttributeValue", own.substr(0, first));
-  const std::string_view declarations = own.substr(first, end - first);
-  YRStyleDeclarationCutter cutter(declarations);
+  // Cut after its character references are read, as a browser reads the
+  // attribute; the listing still shows each byte as written.
+  const YRReadReferences declarations(own.substr(first, end - first));
+  YRStyleDeclarationCutter cutter(declarations.Text());
   while (const std::optional<YRStyleDeclaration> declaration = cutter.Next()) {
     const bool accepted = write_declaration(walk, node, declarations, *declaration);
     if (declaration->HasSeparator()) {
-      walk.WriteSpan(accepted ? "frimoAttributePropertyStyle" : "frimoERROR", ";");
+      const size_t separator = declaration->separator;
+      walk.WriteSpan(accepted ? "frimoAttributePropertyStyle" : "frimoERROR",
+                     declarations.WrittenRange(separator, separator + 1));
     }
   }
   walk.WriteSpan("frimoAttributeValue", own.substr(end));

@@ -60,8 +60,13 @@ TEST(StyleDeclarations, CutAtSemicolonsOutsideQuotesParenthesesAndComments) {
       {"x:')';y:\"(;\"", {"x:')'|x|')';", "y:\"(;\"|y|\"(;\""}},
       {"font-family:'A;B', \"C;D\"", {"font-family:'A;B', \"C;D\"|font-family|'A;B', \"C;D\""}},
       {"x:' a ' ", {"x:' a ' |x|' a '"}},
+      // A backslash in a string escapes the byte after it, a quote too.
+      {"x:'a\\';b';y:1", {"x:'a\\';b'|x|'a\\';b';", "y:1|y|1"}},
+      {"x:\"\\\\\";y:1", {"x:\"\\\\\"|x|\"\\\\\";", "y:1|y|1"}},
+      {"x:a\\;y:1", {"x:a\\|x|a\\;", "y:1|y|1"}},
       // Unclosed, a quote or a call holds the rest of the text.
       {"font-family:'A;B", {"font-family:'A;B|font-family|'A;B"}},
+      {"x:'a\\", {"x:'a\\|x|'a\\"}},
       {"x:url(a;b", {"x:url(a;b|x|url(a;b"}},
       // Comments: part of neither name nor value; an unclosed one runs to the end.
       {"/* a:b; */ color /* c */ : red /* d; */ ;e:f",
@@ -96,6 +101,7 @@ TEST(StyleDeclarations, MegabytesOfTheWorstBytesAreCutInOnePass) {
     size_t declarations;
   } cases[] = {
       {"(", 1}, {"'", 1}, {"/*", 1}, {";", kRepeats}, {"x:(;", 1}, {"x:a;", kRepeats},
+      {"\\", 1}, {"'\\'", 1}, {"x:'\\';", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.unit);

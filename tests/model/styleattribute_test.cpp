@@ -39,6 +39,12 @@ TEST(StyleAttribute, DeclarationsAreNormalisedOrDropped) {
       {"color:red /* note: x */", "color:red; "},
       {"/*c*/color:red", "color:red; "},
       {"color/* a:b; */ : red", "color:red; "},
+      // Cut as read, after the character references; values keep them as written.
+      {"font-family: &quot;Segoe UI&quot;, sans-serif; color: red",
+       "font-family:&quot;Segoe UI&quot;, sans-serif; color:red; "},
+      {"font-family:&#34;A;B&#34;;margin:0", "font-family:&#34;A;B&#34;; margin:0; "},
+      {"col&#111;r:red", "color:red; "},
+      {"font-family:'x\\';y'", "font-family:'x\\';y'; "},
       {"/* x */", ""},
       {"", ""},
       {"  ", ""},

@@ -54,6 +54,18 @@ TEST(CSSGrammar, TreeShapes) {
        "startdefinition[{] enddefinition[}]))"},
       {"-a{}/b{}", "DocumentCSS(selectorset(selectors[-a] startdefinition[{] enddefinition[}] "
                    "selectors[/b] startdefinition[{] enddefinition[}]))"},
+      // An at-statement is a rule without a block; a ";" in its string does not end it.
+      {"@charset \"a;b\";\n@import url(a.css) screen;a{}",
+       "DocumentCSS(selectorset(atselectors[@charset \"a;b\";] whitespacecss(S[\n]) "
+       "atselectors[@import url(a.css) screen;] selectors[a] startdefinition[{] "
+       "enddefinition[}]))"},
+      {"@media print{@x;}", "DocumentCSS(selectorset(selectors[@media print] startdefinition[{] "
+                            "selectorset(atselectors[@x;]) enddefinition[}]))"},
+      // A "{" before its ";", in a string too, makes it the selector of a block, as before.
+      {"@font-face{}", "DocumentCSS(selectorset(selectors[@font-face] startdefinition[{] "
+                       "enddefinition[}]))"},
+      {"@import 'a{}';", "DocumentCSS(selectorset(selectors[@import 'a] startdefinition[{] "
+                         "enddefinition[}]))"},
       // What no kind matches ends the tree quietly: a stray "}", text without a block.
       {"a{} } b{}", "DocumentCSS(selectorset(selectors[a] startdefinition[{] enddefinition[}] "
                     "whitespacecss(S[ ])))"},
@@ -78,6 +90,19 @@ TEST(CSSGrammar, ValuesAreWordsCallsAndQuotedStrings) {
       {"color: rgb(1, 2, 3)", {"rgb(1, 2, 3)"}},
       {"border: 1px solid red", {"1px", "solid", "red"}},
       {"quotes: x'a b'", {"x'a b'"}},
+      // A backslash in a string escapes the byte after it.
+      {"content: \"a\\\"b\" 'c\\\\' 'd'", {"\"a\\\"b\"", "'c\\\\'", "'d'"}},
+      // A string in a call may hold its ")"; an address without quotes ends at the first.
+      {"background: url('a).png') no-repeat", {"url('a).png')", "no-repeat"}},
+      {"background: URL( \"a)\" ) x", {"URL( \"a)\" )", "x"}},
+      {"x: f(')', \"(\") y", {"f(')', \"(\")", "y"}},
+      {"background: url(it's.png) x", {"url(it's.png)", "x"}},
+      {"x: f(it's) y", {"f(it's)", "y"}},
+      // A comment ends a word; what it holds opens no call.
+      {"color: red/* a (b) */", {"red"}},
+      {"color: red/*(*/", {"red"}},
+      {"font: 12px/1.5 serif", {"12px/1.5", "serif"}},
+      {"color: red/* open", {"red/*", "open"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.declaration);

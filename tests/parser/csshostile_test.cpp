@@ -4,6 +4,7 @@
 
 #include "parser/support/css_parse.h"
 #include "parser/support/hostile_parse.h"
+#include "parser/support/reoutput.h"
 #include "parser/support/xml_parse.h"
 
 namespace {
@@ -54,6 +55,40 @@ TEST(HostileCSS, LargeSheetsOfEveryShape) {
     const std::string shown = printed(*outcome.document);
     // Compared whole, but not printed whole when they differ.
     EXPECT_TRUE(shown == c.printed) << shown.size() << " bytes, beginning " << shown.substr(0, 40);
+  }
+}
+
+// Strings, escapes, calls and at-statements by the megabyte, checked whole
+// (parse and re-output) as the checker checks them.
+TEST(HostileCSS, EscapesCallsAndAtStatementsByTheMegabyte) {
+  const size_t kFourMiB = 4u << 20;
+  const struct {
+    std::string text;
+    std::string key;
+    std::string failure;  // "" when the check goes through
+  } cases[] = {
+      {"a{content:'" + std::string(kFourMiB, '\\') + "'}", "CSSdocument", ""},
+      {"a{content:'" + repeated("\\'", kFourMiB / 2) + "'}", "CSSdocument", ""},
+      {"a{b:" + repeated("url('", kFourMiB / 5) + "}", "CSSdocument",
+       "CSS property must have at least one value 4"},
+      {"a{b:" + repeated("f(') ", kFourMiB / 5) + "}", "CSSdocument", ""},
+      {repeated("@import 'a';", kFourMiB / 12), "CSSdocument", ""},
+      // Each try of an at-statement ends where the selector tried next ends.
+      {"@x '{}" + repeated("@x \\'{}", kFourMiB / 7), "CSSdocument", ""},
+      {"<p style=\"font-family:" + repeated("&quot;a&quot;,", kFourMiB / 14) + "b\">x</p>",
+       "HTMLdocument", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 16));
+    const double start = thread_cpu_seconds();
+    std::string failure;
+    try {
+      check_document(c.text, c.key, c.key == "CSSdocument" ? "DocumentCSS" : "Document");
+    } catch (const YRException& error) {
+      failure = error.what();
+    }
+    EXPECT_LT(thread_cpu_seconds() - start, kGenerousCpuSeconds);
+    EXPECT_EQ(failure, c.failure);
   }
 }
 

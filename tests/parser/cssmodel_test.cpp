@@ -63,6 +63,10 @@ TEST(CSSModel, SheetsOnTheirOwnAndInStyleElementsGiveTheSameDocument) {
       // Guards: a comment after an empty block once went into that block's rule.
       {"a{} /* b */ b{}", "a {\n}\n\n/* b */\nb {\n}\n\n"},
       {"@media print{} /* x */", "@media all {\n}\n\n/* x */\n"},
+      // At-statements stand as written, on their own or before rules.
+      {"@charset \"utf-8\";", "@charset \"utf-8\";\n"},
+      {"@import 'a.css';\n@import url(b.css) screen;a{color:red}",
+       "@import 'a.css';\n@import url(b.css) screen;\na {\n  color:red;\n}\n\n"},
       {"  \n", ""},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "foundation/yrstring.h"
 #include "parser/support/html_parse.h"
 #include "parser/support/reoutput.h"
 #include "parser/support/xml_parse.h"
@@ -109,6 +110,7 @@ TEST(HTMLReOutput, StyleAttributesJudgeEachDeclarationAsStyleSheetsDo) {
     std::string declarations;
     std::string attributeVerdict;  // the sheets may fail to parse instead
     std::string firstDeclaration = "";  // when not the whole text
+    std::string sheetDeclarations = "";  // when the attribute writes references
   } cases[] = {
       {"font-family:Arial,serif", ""},
       {"font-family:'A B','C D'", ""},
@@ -133,6 +135,19 @@ TEST(HTMLReOutput, StyleAttributesJudgeEachDeclarationAsStyleSheetsDo) {
       {"font-family:\"A;B\"", ""},
       {"color:red /* note: x */", ""},
       {"/*c*/color:red", ""},
+      // Quotes written as character references are read as quotes, as a
+      // browser reads the attribute: the ";" of a "&quot;" once stopped the check.
+      {"font-family: &quot;Segoe UI&quot;, sans-serif; color: red", "",
+       "font-family: &quot;Segoe UI&quot;, sans-serif",
+       "font-family: \"Segoe UI\", sans-serif; color: red"},
+      {"font-family:&quot;A;B&quot;; colr: red", check, " colr: red",
+       "font-family:\"A;B\"; colr: red"},
+      {"font-family:&#34;A;B&#34;, &#x27;C D&#x27;", "", "",
+       "font-family:\"A;B\", 'C D'"},
+      // A backslash escapes a quote inside a string; a string in a call may hold ")".
+      {"font-family:'x\\';y'", ""},
+      {"font-family:\"a\\\"b\"", ""},
+      {"background-image:url('a).png')", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.declarations);
@@ -140,10 +155,12 @@ TEST(HTMLReOutput, StyleAttributesJudgeEachDeclarationAsStyleSheetsDo) {
     const Verdict attribute = verdict_of("<html><body>\n<p style=" + quote + c.declarations +
                                              quote + ">x</p>\n</body></html>",
                                          "HTMLdocument", "Document");
-    const Verdict sheet = verdict_of("p{" + c.declarations + "}", "CSSdocument", "DocumentCSS");
-    const Verdict styleElement =
-        verdict_of("<html><head><style>p{" + c.declarations + "}</style></head>\n<body></body></html>",
-                   "HTMLdocument", "Document");
+    const std::string sheetDeclarations =
+        c.sheetDeclarations.empty() ? c.declarations : c.sheetDeclarations;
+    const Verdict sheet = verdict_of("p{" + sheetDeclarations + "}", "CSSdocument", "DocumentCSS");
+    const Verdict styleElement = verdict_of(
+        "<html><head><style>p{" + sheetDeclarations + "}</style></head>\n<body></body></html>",
+        "HTMLdocument", "Document");
     EXPECT_EQ(attribute.message, c.attributeVerdict);
     EXPECT_EQ(sheet.message, styleElement.message);
     if (sheet.message != "no parse") {
@@ -157,8 +174,9 @@ TEST(HTMLReOutput, StyleAttributesJudgeEachDeclarationAsStyleSheetsDo) {
     const size_t colon = first.find(':');
     EXPECT_NE(attribute.out.code.find(
                   c.attributeVerdict.empty()
-                      ? span("frimoAttributeValueStyle", first.substr(colon + 1))
-                      : span("frimoERROR", first, c.attributeVerdict)),
+                      ? span("frimoAttributeValueStyle",
+                             escape_document_text(first.substr(colon + 1)))
+                      : span("frimoERROR", escape_document_text(first), c.attributeVerdict)),
               std::string::npos)
         << attribute.out.code;
   }
