@@ -91,10 +91,10 @@ void YRDTDParser::ParseTree(const std::string& text, YRDTD& grammar, YRDTDElemen
 YRXMLComplexElement* YRDTDParser::BuildResult(const std::string& text, YRDTDElement& rootKind) {
   try {
     return rootKind.CreateResultObject(text, root);
-  } catch (YRException1I& failure) {
-    // The start tag of the element that could not be built.
+  } catch (const YRException1I& failure) {
+    // It stands at the start tag of the element that could not be built.
     std::cout << failure.what() << "\n";
-    throw YRException1I(failure.what(), failure.GetValue(), __LINE__, "yrdtdparser");
+    throw;
   } catch (const YRException& failure) {
     std::cout << failure.what() << "\n";
     throw YRException1I(failure.what(), 0, __LINE__, "yrdtdparser");

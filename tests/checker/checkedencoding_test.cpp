@@ -20,11 +20,6 @@ bool has(const std::string& text, const std::string& piece) {
 
 class CheckedEncodingTest : public ::testing::Test {
  protected:
-  void Upload(const std::string& name, const std::string& bytes) {
-    checker.Post("/kolvey-file",
-                 {{"frimocommand", "loadfile"}, {"htmlfile", bytes}, {"htmlfile.filename", name}});
-  }
-
   CheckerExchange checker;
 };
 
@@ -45,7 +40,7 @@ TEST_F(CheckedEncodingTest, UploadsAreListedInUtf8WithTheirProblemsOnTheirLines)
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    Upload(test.name, test.bytes);
+    checker.Upload(test.name, test.bytes);
     const std::string resultLine = checker.Printed("ctildrslt");
     EXPECT_TRUE(has(resultLine, std::string("document has comments or errors !, (") + test.name))
         << resultLine;
@@ -73,7 +68,7 @@ TEST_F(CheckedEncodingTest, TheFrameIsToldTheEncodingThatTheListingWasReadIn) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    Upload(test.name, test.bytes);
+    checker.Upload(test.name, test.bytes);
     const Exchange& frame = checker.Frame();
     EXPECT_EQ(frame.out.Body(), test.bytes);
     EXPECT_NE(frame.out.headerText.find(std::string("\r\nContent-Type: text/html; charset=") +
@@ -85,7 +80,7 @@ TEST_F(CheckedEncodingTest, TheFrameIsToldTheEncodingThatTheListingWasReadIn) {
 
 TEST_F(CheckedEncodingTest, AFailedParseOfUtf16IsShownSplitOnItsLine) {
   // The rule on line 2 never closes.
-  Upload("broken.css", "\xFF\xFE" + utf16_bytes(u"a { color: red; }\nb { content: \"\u00fc\";\n", true));
+  checker.Upload("broken.css", "\xFF\xFE" + utf16_bytes(u"a { color: red; }\nb { content: \"\u00fc\";\n", true));
   const std::string area = checker.Printed("cifrmdsply");
   EXPECT_TRUE(has(checker.Printed("ctildrslt"), "document has comments or errors ! (broken.css)"));
   // The text from the failure on, in UTF-8 on its own lines.
@@ -104,11 +99,11 @@ TEST_F(CheckedEncodingTest, TheSizeLimitCountsTheBytesAsUploaded) {
   while (largest.size() + closing.size() < 16u * 1024 * 1024) largest += euro;
   largest += closing;
   ASSERT_EQ(largest.size(), 16u * 1024 * 1024);
-  Upload("largest.css", largest);
+  checker.Upload("largest.css", largest);
   EXPECT_FALSE(has(checker.Printed("cifrmdsply"), "document larger than 16 MiB"));
   EXPECT_TRUE(has(checker.Printed("ctildrslt"), "(largest.css) "));
 
-  Upload("big.css", largest + euro);
+  checker.Upload("big.css", largest + euro);
   EXPECT_TRUE(has(checker.Printed("cifrmdsply"), "<hr/>document larger than 16 MiB"));
 }
 

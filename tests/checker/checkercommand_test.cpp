@@ -30,11 +30,6 @@ bool has(const std::string& text, const std::string& piece) {
 
 class CheckerCommandTest : public ::testing::Test {
  protected:
-  Exchange& Upload(const std::string& name, const std::string& text) {
-    return checker.Post("/kolvey-file",
-                        {{"frimocommand", "loadfile"}, {"htmlfile", text}, {"htmlfile.filename", name}});
-  }
-
   CheckerExchange checker;
 };
 
@@ -68,7 +63,7 @@ TEST_F(CheckerCommandTest, UploadsAreCheckedAsHtmlOrCss) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    Upload(test.name, test.text);
+    checker.Upload(test.name, test.text);
     EXPECT_TRUE(has(checker.Printed("ctildrslt"), test.resultLine)) << checker.Printed("ctildrslt");
     const std::string area = checker.Printed("cifrmdsply");
     EXPECT_TRUE(has(area, "<hr/>")) << area;
@@ -79,7 +74,7 @@ TEST_F(CheckerCommandTest, UploadsAreCheckedAsHtmlOrCss) {
 }
 
 TEST_F(CheckerCommandTest, ProblemsLinkToTheAnchorsOfTheirLines) {
-  Upload("problem.html", kProblemPage);
+  checker.Upload("problem.html", kProblemPage);
   EXPECT_TRUE(has(checker.Printed("ctildrslt"), "<a href=\"#aroundline3\">around line 3</a>"))
       << checker.Printed("ctildrslt");
   EXPECT_TRUE(has(checker.Printed("cifrmdsply"), "name=\"aroundline3\""));
@@ -90,7 +85,7 @@ TEST_F(CheckerCommandTest, TheFrameGetsTheUploadedTextInASandbox) {
       "/kolvey-localfile.html?frimoid=" + checker.page.GetFrimoID() + "&yrupload=0";
   EXPECT_EQ(checker.Get(fresh).out.Body(), "");
   const std::string hostile = "<html><script>top.document.title='x'</script></html>";
-  Upload("h.html", hostile);
+  checker.Upload("h.html", hostile);
   const std::string page = checker.page.PageText();
   Exchange& frame = checker.Frame();
   EXPECT_EQ(frame.out.Body(), hostile);
@@ -104,7 +99,7 @@ TEST_F(CheckerCommandTest, TheFrameGetsTheUploadedTextInASandbox) {
 TEST_F(CheckerCommandTest, AFailedParseIsShownSplitAtItsPosition) {
   // A style sheet whose rule never closes cannot be parsed.
   const std::string broken = "a { color: red; }\nb { color: red;\n";
-  Upload("broken.css", broken);
+  checker.Upload("broken.css", broken);
   const std::string area = checker.Printed("cifrmdsply");
   EXPECT_TRUE(has(checker.Printed("ctildrslt"), "&iexcl; document has comments or errors ! (broken.css) "))
       << checker.Printed("ctildrslt") << area;
@@ -116,7 +111,7 @@ TEST_F(CheckerCommandTest, AFailedParseIsShownSplitAtItsPosition) {
 // Guards: a member attribute written bare, and the name a select sets
 // itself, once failed the whole page at byte 0.
 TEST_F(CheckerCommandTest, APageWithABareMemberAttributeIsShownColoured) {
-  Upload("bare.html", "<html><body>\n<a href>x</a>\n<select name></select>\n</body></html>\n");
+  checker.Upload("bare.html", "<html><body>\n<a href>x</a>\n<select name></select>\n</body></html>\n");
   EXPECT_TRUE(has(checker.Printed("ctildrslt"), "no errors found. (bare.html) "))
       << checker.Printed("ctildrslt");
   const std::string area = checker.Printed("cifrmdsply");
@@ -128,13 +123,13 @@ TEST_F(CheckerCommandTest, APageWithABareMemberAttributeIsShownColoured) {
 
 TEST_F(CheckerCommandTest, AnUploadOf16MiBIsCheckedAndOneByteMoreRefused) {
   const std::string largest(16 * 1024 * 1024, ' ');
-  Upload("largest.css", largest);
+  checker.Upload("largest.css", largest);
   EXPECT_FALSE(has(checker.Printed("cifrmdsply"), "document larger than 16 MiB"));
   EXPECT_TRUE(has(checker.Printed("ctildrslt"), "(largest.css) "));
   EXPECT_EQ(checker.page.lastSource.Text(), largest);
 
-  Upload("small.css", kCleanStyleSheet);
-  Upload("big.css", largest + ' ');
+  checker.Upload("small.css", kCleanStyleSheet);
+  checker.Upload("big.css", largest + ' ');
   EXPECT_TRUE(has(checker.Printed("cifrmdsply"), "<hr/>document larger than 16 MiB"));
   // Nothing of the document before it is left to pass for its result.
   EXPECT_EQ(checker.Printed("ctildrslt"),
@@ -144,7 +139,7 @@ TEST_F(CheckerCommandTest, AnUploadOf16MiBIsCheckedAndOneByteMoreRefused) {
 }
 
 TEST_F(CheckerCommandTest, AResultGivenUpSaysSoUntilTheNextCheck) {
-  Upload("problem.html", kProblemPage);
+  checker.Upload("problem.html", kProblemPage);
   const std::string frame = "/" + frame_source(checker.page.PageText());
   drop_checker_result(checker.page, checker.page.lastSource, checker.page.lastSourceIsUrl,
                       checker.page.lastSourceNumber);
@@ -157,7 +152,7 @@ TEST_F(CheckerCommandTest, AResultGivenUpSaysSoUntilTheNextCheck) {
   // The next view still says so; the next check shows its own result.
   checker.Post("/kolvey", {});
   EXPECT_EQ(checker.Printed("ctildrslt"), notice);
-  Upload("clean.html", kCleanPage);
+  checker.Upload("clean.html", kCleanPage);
   EXPECT_TRUE(has(checker.Printed("ctildrslt"), "no errors found. (clean.html) "));
 }
 
@@ -172,7 +167,7 @@ TEST_F(CheckerCommandTest, TheResultLineListsTheProblemsOfStyleAttributes) {
       "<p style=\"-moz-x:1;color:red\">e</p>\n"
       "<p style=\"width:'1 px'\">f</p>\n"
       "</body></html>\n";
-  Upload("styles.html", page);
+  checker.Upload("styles.html", page);
   const std::string check = "CSS property is not well assigned or has an syntax error.";
   EXPECT_EQ(checker.Printed("ctildrslt"),
             "<span id=\"ctildrslt\">&iexcl; document has comments or errors !, (styles.html) <ul>\n"
@@ -257,7 +252,7 @@ TEST_F(CheckerCommandTest, AddressesThatCannotBeFetchedAreAnsweredWithTheirMessa
 }
 
 TEST_F(CheckerCommandTest, RequestsThatBringNoDocumentKeepTheResultLine) {
-  Upload("clean.html", kCleanPage);
+  checker.Upload("clean.html", kCleanPage);
   const std::string line = checker.Printed("ctildrslt");
   const struct {
     const char* target;

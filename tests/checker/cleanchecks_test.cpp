@@ -45,9 +45,7 @@ TEST(CleanChecks, ValidSheetsAndStyleAttributesAreCheckedWhole) {
   CheckerExchange checker;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    checker.Post("/kolvey-file", {{"frimocommand", "loadfile"},
-                                  {"htmlfile", c.text},
-                                  {"htmlfile.filename", c.name}});
+    checker.Upload(c.name, c.text);
     const std::string name = std::string("(") + c.name + ") ";
     EXPECT_EQ(checker.Printed("ctildrslt"),
               "<span id=\"ctildrslt\">" +
