@@ -24,8 +24,11 @@ namespace {
 
 constexpr int kPages = 40;
 constexpr size_t kPageBytes = 4 << 20;
-// The server's own memory, the page being checked and what the heap keeps for reuse.
-constexpr int64_t kBeyondTheBound = 200 * 1000 * 1000;
+// The server's own memory, the page being checked and what the heap keeps for
+// reuse. How much of the freed memory the heap can hand back depends on how
+// the four users' checks overlapped: on a busy machine 690 to 750 MB were held
+// in all, against the 2.6 GB that the unbounded pages held.
+constexpr int64_t kBeyondTheBound = 300 * 1000 * 1000;
 constexpr int kUsersAtOnce = 4;
 
 std::string file_name(int page) { return "page" + std::to_string(page) + ".html"; }
