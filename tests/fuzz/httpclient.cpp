@@ -55,6 +55,28 @@ std::vector<FakeAnswer> answers_of(const std::string& input) {
   return answers;
 }
 
+// The client's fetch of "/doc" through every redirect; the client's sockets
+// are closed when it returns.
+void fetch_from_peer() {
+  YRDataSourceRegistry registry;
+  YRByteBuffer buffer(16384);
+  try {
+    const YRDataSourceID id = registry.Create(peer->Url("/doc"), YR_PROTOCOL_IN, "", "");
+    int32_t result = YRDataSourceDescriptor::kProgress;
+    while (result <= YRDataSourceDescriptor::kMultipartProgress) {
+      if (result == YRDataSourceDescriptor::kRedirected) buffer.Clear();
+      result = registry.Fetch(id, buffer);
+    }
+    registry.Result(id);
+  } catch (const YRException&) {
+    // Refused redirects and failed connections.
+  } catch (int) {
+    // A redirect to https.
+  } catch (const std::invalid_argument&) {
+    // A chunk size line without a size.
+  }
+}
+
 // A harness that cannot run has found nothing in the client: it says so and
 // ends without a crash report or a crash input.
 [[noreturn]] void harness_failed(const char* reason) {
@@ -106,22 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::exception& failure) {
     harness_failed(failure.what());
   }
-  YRDataSourceRegistry registry;
-  YRByteBuffer buffer(16384);
-  try {
-    const YRDataSourceID id = registry.Create(peer->Url("/doc"), YR_PROTOCOL_IN, "", "");
-    int32_t result = YRDataSourceDescriptor::kProgress;
-    while (result <= YRDataSourceDescriptor::kMultipartProgress) {
-      if (result == YRDataSourceDescriptor::kRedirected) buffer.Clear();
-      result = registry.Fetch(id, buffer);
-    }
-    registry.Result(id);
-  } catch (const YRException&) {
-    // Refused redirects and failed connections.
-  } catch (int) {
-    // A redirect to https.
-  } catch (const std::invalid_argument&) {
-    // A chunk size line without a size.
-  }
+  fetch_from_peer();
+  // The peer's thread ends with the input: libFuzzer looks for leaks between
+  // inputs, and a request the thread was still reading would count as one.
+  peer->End();
   return 0;
 }

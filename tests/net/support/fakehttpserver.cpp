@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -38,12 +39,18 @@ bool first_readable(int32_t descriptor, int32_t wake, int32_t timeoutMs) {
   return ready > 0 && entries[1].revents == 0 && entries[0].revents != 0;
 }
 
-std::string with_port(std::string text, int32_t port) {
-  const std::string placeholder = "{PORT}";
-  for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder)) {
-    text.replace(at, placeholder.size(), std::to_string(port));
+// One pass: replacing in place would move the rest of the text each time.
+std::string with_port(const std::string& text, int32_t port) {
+  const std::string_view placeholder = "{PORT}";
+  const std::string number = std::to_string(port);
+  std::string result;
+  size_t from = 0;
+  for (size_t at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, from)) {
+    result.append(text, from, at - from).append(number);
+    from = at + placeholder.size();
   }
-  return text;
+  return result.append(text, from, std::string::npos);
 }
 
 }  // namespace
@@ -75,19 +82,13 @@ FakeHttpServer::FakeHttpServer(std::vector<FakeAnswer> answers) : _answers(std::
 }
 
 FakeHttpServer::~FakeHttpServer() {
-  _end();
+  End();
   close(_listener);
   close(_wake);
 }
 
 void FakeHttpServer::Play(std::vector<FakeAnswer> answers) {
-  _end();
-  // Connections of the last script that were never accepted.
-  while (first_readable(_listener, -1, 0)) {
-    const int32_t waiting = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (waiting < 0) break;
-    close(waiting);
-  }
+  End();
   {
     std::lock_guard<std::mutex> lock(_mutex);
     _requests.clear();
@@ -96,19 +97,26 @@ void FakeHttpServer::Play(std::vector<FakeAnswer> answers) {
   _start();
 }
 
-void FakeHttpServer::_start() {
-  eventfd_t ignored;
-  eventfd_read(_wake, &ignored);
-  _stop = false;
-  _thread = std::thread([this] { _serve(); });
-}
-
-void FakeHttpServer::_end() {
+void FakeHttpServer::End() {
+  if (!_thread.joinable()) return;
   _stop = true;
   eventfd_write(_wake, 1);
   _thread.join();
   for (int32_t client : _openClients) close(client);
   _openClients.clear();
+  // Connections that were never accepted.
+  while (first_readable(_listener, -1, 0)) {
+    const int32_t waiting = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (waiting < 0) break;
+    close(waiting);
+  }
+}
+
+void FakeHttpServer::_start() {
+  eventfd_t ignored;
+  eventfd_read(_wake, &ignored);
+  _stop = false;
+  _thread = std::thread([this] { _serve(); });
 }
 
 std::string FakeHttpServer::Url(const std::string& path) const {

@@ -31,6 +31,10 @@ class FakeHttpServer {
   /// yet accepted, the requests seen) is dropped. A caller that plays many
   /// scripts keeps one listener, whose port stays the same.
   void Play(std::vector<FakeAnswer> answers);
+  /// Ends the script being played: its connections close, those not yet
+  /// accepted included, and its thread has ended when this returns. The
+  /// requests it saw stay readable until the next script.
+  void End();
 
   int32_t Port() const { return _port; }
   /// "http://127.0.0.1:<port>" followed by `path`.
@@ -42,8 +46,6 @@ class FakeHttpServer {
 
  private:
   void _start();
-  /// Ends the script being played and closes its connections.
-  void _end();
   void _serve();
   /// Waits until the descriptor is readable; false when the script is to end.
   bool _readable(int32_t descriptor) const;
