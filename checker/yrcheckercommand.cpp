@@ -24,6 +24,8 @@ const char kDocumentNotKeptText[] =
     "this document is no longer kept (the checker keeps the last one of a page only): check it "
     "again to see it here.";
 const char kFrameNumberField[] = "yrupload";
+const char kNoFileChosenText[] = "no file was chosen";
+const char kEmptyFileText[] = "the file is empty";
 
 /// What the frame shows from now on; its number grows, so the frames of
 /// earlier results are told that theirs is no longer kept.
@@ -86,11 +88,19 @@ YRCheckInput take_upload(YRSharedText& lastSource, bool& lastSourceIsUrl,
     input.refusal = yrclient::document_limit_text();
     return input;
   }
-  // The frame gets the document as it came, told the encoding it is listed in.
-  keep_for_frame(lastSource, lastSourceIsUrl, lastSourceNumber, YRSharedText(input.content), false);
-  YRDecodedDocument decoded = decode_document(std::move(input.content), "");
-  input.content = std::move(decoded.utf8);
-  lastSourceCharset = encoding_name(decoded.encoding);
+  if (!input.content.empty()) {
+    // The frame gets the document as it came, told the encoding it is listed in.
+    keep_for_frame(lastSource, lastSourceIsUrl, lastSourceNumber, YRSharedText(input.content),
+                   false);
+    YRDecodedDocument decoded = decode_document(std::move(input.content), "");
+    input.content = std::move(decoded.utf8);
+    lastSourceCharset = encoding_name(decoded.encoding);
+  }
+  // A browser sends an empty file part when no file was chosen; a file of a
+  // byte-order mark only holds no text either.
+  if (input.content.empty()) {
+    input.refusal = input.address.empty() ? kNoFileChosenText : kEmptyFileText;
+  }
   return input;
 }
 
@@ -127,14 +137,15 @@ void answer_frame(YRHTMLoutHeader& out, const YRHTMLinHeader& in, const YRShared
   out.SetContent(std::string(kDocumentNotKeptText));
 }
 
-/// The result line of a document refused (too large, or at an address that
-/// cannot be fetched); nothing of the document before it stays on the page,
-/// its frame included.
+/// The result line of a document refused (too large, empty, not chosen, or
+/// at an address that cannot be fetched), naming it where it has a name;
+/// nothing of the document before it stays on the page, its frame included.
 void show_refusal(YRXMLComplexElement& body, const YRCheckInput& input, YRSharedText& lastSource,
                   bool& lastSourceIsUrl, uint64_t& lastSourceNumber) {
   keep_for_frame(lastSource, lastSourceIsUrl, lastSourceNumber, YRSharedText(), false);
-  replace_result_line(body, escape_markup(input.refusal) + ", not checked. (" +
-                                escape_markup(input.address) + ") ");
+  std::string line = escape_markup(input.refusal) + ", not checked. ";
+  if (!input.address.empty()) line += "(" + escape_markup(input.address) + ") ";
+  replace_result_line(body, line);
 }
 
 // What a check and the one before it built and no longer need goes back when

@@ -1,6 +1,7 @@
 // The checker page served on a loopback port, as a browser uses it: what its
 // frame loads, and what the page shows after a document too large to check,
-// an address that cannot be fetched or a fetch that brings no document.
+// an address that cannot be fetched, a fetch that brings no document, or an
+// upload without one.
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,37 @@ TEST_F(CheckerPageServed, AFetchThatBringsNoDocumentReplacesTheEarlierResult) {
     EXPECT_TRUE(holds(answer.body, "GET /doc.html HTTP/1.1")) << answer.body;
     EXPECT_TRUE(frames_an_upload(answer.body)) << frame_source(answer.body);
     EXPECT_EQ(visit.Frame().body, "");
+  }
+}
+
+// Guards: an empty file, or the upload button pressed with no file chosen
+// (an empty file part without a name), kept the verdict of the document
+// before it above the listing of an empty check.
+TEST_F(CheckerPageServed, AnUploadWithoutADocumentReplacesTheEarlierResult) {
+  const struct {
+    const char* name;
+    std::string fileName;
+    std::string document;
+    std::string said;
+  } cases[] = {
+      {"an empty file", "empty.html", "", "the file is empty, not checked. (empty.html) "},
+      {"a byte-order mark only", "bom.css", "\xEF\xBB\xBF",
+       "the file is empty, not checked. (bom.css) "},
+      {"no file chosen", "", "", "no file was chosen, not checked. "},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    ASSERT_TRUE(holds(result_line(visit.Upload("clean.html", kSmallPage).body),
+                      "no errors found. (clean.html) "));
+
+    const RawResponse answer = visit.Upload(test.fileName, test.document);
+    const std::string line = result_line(answer.body);
+    EXPECT_TRUE(holds(line, ">" + test.said + "</span>")) << line;
+    EXPECT_FALSE(holds(answer.body, "no errors found")) << line;
+    EXPECT_FALSE(holds(answer.body, "clean.html")) << line;
+    EXPECT_TRUE(frames_an_upload(answer.body)) << frame_source(answer.body);
+    EXPECT_EQ(visit.Frame().body, "");
+    EXPECT_EQ(result_line(visit.View().body), line);
   }
 }
 
