@@ -1,8 +1,8 @@
 #pragma once
 // The display of a document whose parse failed: the exchange, a link to the
 // failure, the text before the failure position, a marker, and the text from
-// the position on, its first piece marked as the error. The lines are
-// numbered on across the marker.
+// the position on, its first piece marked as the error. Each line keeps its
+// number: a line that the marker cuts goes on after it without a number.
 
 #include <cstdint>
 #include <string>

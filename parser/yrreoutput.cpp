@@ -129,6 +129,8 @@ char* put_line_number(char* to, int number, NumberForm form) {
 class LinePrefix {
  public:
   LinePrefix(const ReOutputLine& line, bool anchored) {
+    // The start of a continued line, shown before it, has the prefix.
+    if (line.continued) return;
     char* to = text_;
     if (!line.numbered) {
       to = put(put(to, kPlainOpen), kPlainClose);
@@ -146,7 +148,7 @@ class LinePrefix {
 
  private:
   char text_[kMaxPrefixBytes];
-  size_t size_;
+  size_t size_ = 0;
 };
 
 }  // namespace
@@ -163,8 +165,13 @@ YRDTDReOutput::YRDTDReOutput(std::ostream* codeOut, std::ostream* errorListOut, 
 void YRDTDReOutput::BeginLineIfDue() {
   if (!atLineStart) return;
   if (lineOpen) EndLine();
-  ++lineNumber;
-  lineNumbered_ = true;
+  if (firstLineContinues) {
+    firstLineContinues = false;
+    lineContinued_ = true;
+  } else {
+    ++lineNumber;
+    lineNumbered_ = true;
+  }
   atLineStart = false;
   lineOpen = true;
 }
@@ -293,9 +300,11 @@ void YRDTDReOutput::EndLine() {
     line.number = lineNumber;
     line.numbered = lineNumbered_;
     line.error = lineError;
+    line.continued = lineContinued_;
   }
   lineError = false;
   lineNumbered_ = false;
+  lineContinued_ = false;
   lines.push_back(line);
 }
 

@@ -21,6 +21,7 @@ struct ReOutputLine {
   std::string_view html;
   int number = 0;         // meaningful when `numbered`
   bool numbered = false;  // false for a record finished before a line began
+  bool continued = false;  // goes on with a line shown before the writer's text: no prefix
   bool error = false;     // the line holds an error span
 
   /// "001", "042", "1000"; empty when not numbered.
@@ -76,6 +77,7 @@ class YRDTDReOutput {
   bool lineError = false;           // the line in progress holds an error span
   int lineNumber;                   // number of the last line begun
   bool started = false;             // the first line has begun
+  bool firstLineContinues = false;  // the first line goes on with line `lineNumber`, shown before
   bool atLineStart = false;         // the next piece begins a new line
   bool valueOk = false;             // the last CSS value set passed its check
   YRReOutputProblems problems;      // "around line N" to message
@@ -112,6 +114,7 @@ class YRDTDReOutput {
 
   YRBlockText html_;           // every line's spans; the last part is the line in progress
   bool lineNumbered_ = false;  // the line in progress has a number
+  bool lineContinued_ = false;  // the line in progress goes on with one shown before
   std::string lastTitle_;      // the last title written, and its escaped form
   std::string lastTitleEscaped_;
   bool afterCarriageReturn_ = false;  // the last write ended at a CR that may begin a CR LF

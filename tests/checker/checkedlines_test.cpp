@@ -1,7 +1,7 @@
 // Where the checker puts a document's lines, problems and failure marker, as
 // it shows them after an upload: the same lines whether the document ends its
 // lines with LF, CR LF or CR, and a failure marked at the line of the element
-// that could not be built.
+// that could not be built, inside it when the element does not start it.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "checker/support/checker_exchange.h"
 #include "checker/support/checker_visit.h"
+#include "checker/support/listed_text.h"
 
 namespace {
 
@@ -66,6 +67,17 @@ std::string read_line_ends(const std::string& html) {
 
 bool has(const std::string& text, const std::string& piece) {
   return text.find(piece) != std::string::npos;
+}
+
+/// The listing of a failure display as a reader sees it, without the failure
+/// message above it and the two marker links inside it.
+std::string listed_around_marker(std::string area) {
+  const size_t message = area.find("<a href=\"#here");
+  if (message == std::string::npos) return "";
+  area.erase(message, area.find("<hr/>", message) + 5 - message);
+  const size_t marker = area.find("<a class=\"errorcomment\"");
+  const size_t backLinkEnd = area.find("</a>", area.find("errorcommentblue")) + 4;
+  return listed_text(area.erase(marker, backLinkEnd - marker));
 }
 
 // Guards: a CR LF document was listed double-spaced (its CR inside a span,
@@ -141,6 +153,40 @@ TEST(CheckedLines, AnElementThatCannotBeBuiltIsMarkedAtItsStartTag) {
           << after;
       EXPECT_TRUE(has(after, ">007&nbsp;|&nbsp;</span><span class=\"frimoBW\" >&lt;/body&gt;"))
           << after;
+    }
+  }
+}
+
+// Guards: after a marker inside a line, the rest of that line was listed as a
+// line of its own, and every later line one higher than in the document.
+TEST(CheckedLines, AFailureInsideALineLeavesEveryLineItsNumber) {
+  CheckerExchange checker;
+  const char* const thirdLines[] = {
+      "<p>a</p> <p style=\"color\">x</p>",
+      "<p>a</p> <input type=\"checkbox\" checked checked>",
+      "<p>a</p><style>a { color: red </style>",
+  };
+  for (const char* third : thirdLines) {
+    SCOPED_TRACE(third);
+    const std::string document =
+        std::string("<html>\n<body>\n") + third + "\n<p>b</p>\n</body>\n</html>\n";
+    for (const LineEnd& lineEnd : kLineEnds) {
+      SCOPED_TRACE(lineEnd.name);
+      checker.Upload("failed.html", with_line_ends(document, lineEnd.bytes));
+      const std::string shown = read_line_ends(checker.Printed("cifrmdsply"));
+      const size_t marker = shown.find("<a class=\"errorcomment\"");
+      ASSERT_NE(marker, std::string::npos) << shown;
+      // The marker stands inside line 3, after its first paragraph.
+      const size_t lineThree = shown.rfind(">003&nbsp;|&nbsp;</span>", marker);
+      ASSERT_NE(lineThree, std::string::npos) << shown;
+      EXPECT_TRUE(has(shown.substr(lineThree, marker - lineThree), "&lt;p&gt;a&lt;/p&gt;"));
+      EXPECT_EQ(shown.find('\n', lineThree), shown.find('\n', marker)) << shown;
+      EXPECT_TRUE(has(shown, ">004&nbsp;|&nbsp;</span><span class=\"frimoBW\" >&lt;p&gt;b"))
+          << shown;
+      EXPECT_TRUE(has(shown, ">006&nbsp;|&nbsp;</span><span class=\"frimoBW\" >&lt;/html&gt;"))
+          << shown;
+      EXPECT_FALSE(has(shown, "007&nbsp;")) << shown;
+      EXPECT_EQ(listed_around_marker(shown), document);
     }
   }
 }

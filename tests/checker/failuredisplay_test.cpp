@@ -1,5 +1,6 @@
 // The display of a failed parse: the text split at the failure position,
-// numbered on across the marker, the first piece after it marked.
+// each line under its own number across the marker, the first piece after
+// it marked.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,9 @@ size_t at(const std::string& text, const std::string& piece) {
   return found;
 }
 
-TEST(FailureDisplay, AFailureInsideLineFiveSplitsItAndNumbersTheRestOn) {
+// Guards: the rest of a cut line was numbered as a line of its own, and every
+// later line one higher than in the document.
+TEST(FailureDisplay, AFailureInsideLineFiveGoesOnWithItAfterTheMarker) {
   const std::string content = "l1\nl2\nl3\nl4\nfirst half|second half\nl6\n";
   const uint32_t position = static_cast<uint32_t>(content.find('|'));
   const std::string shown = display(content, position);
@@ -38,21 +41,30 @@ TEST(FailureDisplay, AFailureInsideLineFiveSplitsItAndNumbersTheRestOn) {
   const size_t line5 = at(shown, "first half");
   const size_t mark = at(shown, "id=\"here" + std::to_string(position) + "\"");
   const size_t back = at(shown, "&lt;!--back to top--&gt;");
-  const size_t line6 = at(shown, "|second half");
-  const size_t line7 = at(shown, "l6");
   EXPECT_LT(log, link);
   EXPECT_LT(link, line5);
   EXPECT_LT(line5, mark);
   EXPECT_LT(mark, back);
-  EXPECT_LT(back, line6);
-  EXPECT_LT(line6, line7);
-  // The cut line counts twice: the rest of line 5 is 006, line 6 is 007.
   EXPECT_NE(shown.rfind("005", line5), std::string::npos);
-  const std::string after = shown.substr(back);
-  EXPECT_LT(at(after, "006"), at(after, "|second half"));
-  EXPECT_LT(at(after, "frimoERROR"), at(after, "|second half"));
-  EXPECT_LT(at(after, "007"), at(after, "l6"));
-  EXPECT_EQ(after.find("frimoERROR", at(after, "|second half")), std::string::npos);
+  // The rest of line 5 follows the marker without a number; line 6 is 006.
+  const std::string after = shown.substr(shown.find("</a>", back) + 4);
+  EXPECT_EQ(after.rfind("<span class=\"frimoERROR\" >|second half</span>\n"
+                        "<span class=\"frimolinenbr\" >006&nbsp;|&nbsp;</span>"
+                        "<span class=\"frimoBW\" >l6</span>\n",
+                        0),
+            0u)
+      << after;
+  EXPECT_EQ(after.find("007"), std::string::npos);
+}
+
+// A position between the CR and the LF of a CR LF is inside its line too.
+TEST(FailureDisplay, APositionInsideACarriageReturnLineFeedKeepsTheNumbers) {
+  const std::string shown = display("l1\r\nl2\r\nl3\r\n", 3);
+  const std::string after = shown.substr(at(shown, "errorcommentblue"));
+  EXPECT_EQ(shown.substr(0, at(shown, "errorcomment")).find("002"), std::string::npos);
+  EXPECT_LT(at(after, "frimoERROR"),
+            at(after, "002&nbsp;|&nbsp;</span><span class=\"frimoBW\" >l2"));
+  EXPECT_EQ(after.find("004"), std::string::npos);
 }
 
 TEST(FailureDisplay, AFailureAtTheStartShowsEverythingAfterTheMarker) {
