@@ -19,10 +19,10 @@ struct ReOutputLine {
   // followed by the document's line end (LF, CR LF or CR) when the line ended
   // at one. Valid as long as the writer.
   std::string_view html;
-  int number = 0;         // meaningful when `numbered`
-  bool numbered = false;  // false for a record finished before a line began
+  int number = 0;          // meaningful when `numbered`
+  bool numbered = false;   // false for a record finished before a line began
   bool continued = false;  // goes on with a line shown before the writer's text: no prefix
-  bool error = false;     // the line holds an error span
+  bool error = false;      // the line holds an error span
 
   /// "001", "042", "1000"; empty when not numbered.
   std::string NumberText() const;
@@ -112,10 +112,10 @@ class YRDTDReOutput {
   /// Whether the line's prefix is an anchor: an error line, or one a warning links to.
   bool Anchored(const ReOutputLine& line, std::string& lookupKey) const;
 
-  YRBlockText html_;           // every line's spans; the last part is the line in progress
-  bool lineNumbered_ = false;  // the line in progress has a number
+  YRBlockText html_;            // every line's spans; the last part is the line in progress
+  bool lineNumbered_ = false;   // the line in progress has a number
   bool lineContinued_ = false;  // the line in progress goes on with one shown before
-  std::string lastTitle_;      // the last title written, and its escaped form
+  std::string lastTitle_;       // the last title written, and its escaped form
   std::string lastTitleEscaped_;
   bool afterCarriageReturn_ = false;  // the last write ended at a CR that may begin a CR LF
 };
