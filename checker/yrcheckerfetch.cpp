@@ -1,6 +1,5 @@
 #include "checker/yrcheckerfetch.h"
 
-#include <algorithm>
 #include <exception>
 
 #include "checker/yrcheckerlimits.h"
@@ -107,8 +106,6 @@ YRFetchedDocument fetch_document(const std::string& address, int64_t seconds) {
   }
   fetched.exchangeLog = registry.Result(id);
   if (!fetched.refusal.empty()) return fetched;
-  // A zero byte ends the document; in UTF-16 it is one only once converted.
-  fetched.content.resize(std::min(fetched.content.find('\0'), fetched.content.size()));
   if (fetched.content.empty()) {
     fetched.refusal = kEmptyDocumentText;
     return fetched;

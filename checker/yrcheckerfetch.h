@@ -10,7 +10,7 @@
 
 struct YRFetchedDocument {
   /// The document in UTF-8 (read in the encoding that it or its Content-Type
-  /// declares) up to its first zero byte; empty when refused.
+  /// declares), whole as an upload of the same bytes is; empty when refused.
   std::string content;
   /// The client's record of the exchange.
   std::string exchangeLog;

@@ -74,8 +74,7 @@ TEST(CheckerFetch, AFetchThatBringsNoWholeDocumentSaysWhy) {
       {"chunk size without a digit",
        {Answer({"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"})},
        "the answer could not be read (chunk size line without a hexadecimal size)"},
-      {"a zero byte first", {ClosingAnswer({ok(std::string("\0p { }", 6))})},
-       "the address gave an empty document"},
+      {"an empty body", {ClosingAnswer({ok("")})}, "the address gave an empty document"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -90,9 +89,16 @@ TEST(CheckerFetch, AFetchThatBringsNoWholeDocumentSaysWhy) {
   }
 }
 
-TEST(CheckerFetch, AZeroByteEndsTheDocument) {
-  FakeHttpServer server({ClosingAnswer({ok(std::string("a { }\0b { }", 11))})});
-  EXPECT_EQ(fetch_document(server.Url("/z.css")).content, "a { }");
+// Guards: the document was cut at its first zero byte, the rest unchecked,
+// and one that began with it refused as empty.
+TEST(CheckerFetch, AZeroByteEndsNothing) {
+  const std::string texts[] = {std::string("a { }\0b { }", 11), std::string("\0p { }", 6)};
+  for (const std::string& text : texts) {
+    FakeHttpServer server({ClosingAnswer({ok(text)})});
+    const YRFetchedDocument fetched = fetch_document(server.Url("/z.css"));
+    EXPECT_TRUE(fetched.loaded);
+    EXPECT_EQ(fetched.content, text);
+  }
 }
 
 std::string ok_typed(const std::string& type, const std::string& body) {
@@ -112,8 +118,7 @@ TEST(CheckerFetch, ADocumentIsReadInTheEncodingItsAnswerDeclares) {
        ClosingAnswer({ok_typed("text/html", utf16)})});
   EXPECT_EQ(fetch_document(server.Url("/moved.html")).content,
             "<meta charset=\"utf-8\"><p>Gr\xC3\xBC\xC3\x9F" "e</p>");
-  // A zero byte that UTF-16 units hold ends nothing; U+0000 does.
-  EXPECT_EQ(fetch_document(server.Url("/u.html")).content, "<p>\xC3\xBC");
+  EXPECT_EQ(fetch_document(server.Url("/u.html")).content, std::string("<p>\xC3\xBC\0x", 7));
 }
 
 TEST(CheckerFetch, AddressesThatCannotBeFetchedAreRefusedWithAMessage) {

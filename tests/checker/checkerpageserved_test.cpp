@@ -1,7 +1,7 @@
 // The checker page served on a loopback port, as a browser uses it: what its
 // frame loads, and what the page shows after a document too large to check,
-// an address that cannot be fetched, a fetch that brings no document, or an
-// upload without one.
+// an address that cannot be fetched, a fetch that brings no document, an
+// upload without one, or a fetched document that holds a zero byte.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,19 @@ namespace {
 
 const char kSmallPage[] = "<html><head><title>t</title></head>\n<body><p>small</p></body></html>\n";
 const size_t kTooLarge = 16 * 1024 * 1024 + 1;
+
+/// The listing of a checked document on the page: what follows the rule
+/// below the exchange and the problems.
+std::string listing(const std::string& page) {
+  const size_t rule = page.find("<hr/>", page.find("<pre"));
+  return rule == std::string::npos ? "" : page.substr(rule, page.find("</pre>", rule) - rule);
+}
+
+/// A literal's bytes, zero bytes among them.
+template <size_t N>
+std::string bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
 
 std::string ok_answer(const std::string& body) {
   return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -208,6 +221,33 @@ TEST_F(CheckerPageServed, TheFrameOfAnEarlierResultNeverShowsALaterDocument) {
   ASSERT_TRUE(holds(result_line(visit.LoadUrl(documents.Url("/c.html").substr(7)).body),
                     "no errors found."));
   EXPECT_TRUE(holds(visit.Frame(second).body, "this document is no longer kept"));
+}
+
+// Guards: a fetched document was cut at its first zero byte, the rest
+// unchecked ("no errors found." beside a faulty element after the byte), and
+// one that began with a zero byte was refused as empty.
+TEST_F(CheckerPageServed, ADocumentWithAZeroByteIsCheckedWholeByAddressAsByUpload) {
+  const struct {
+    const char* name;
+    std::string document;
+    std::string verdict;
+  } cases[] = {
+      {"a zero byte before a faulty element",
+       bytes("<html><body><p>a</p>\0<p style=\"color\">x</p><p>b</p></body></html>\n"),
+       "&iexcl; document has comments or errors !"},
+      {"a zero byte first", bytes("\0<html><body><p>x</p></body></html>\n"),
+       "no errors found."},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    FakeHttpServer documents({ClosingAnswer({ok_answer(test.document)})});
+    const std::string address = documents.Url("/zero.html");
+    const std::string uploaded = visit.Upload("zero.html", test.document).body;
+    const std::string fetched = visit.LoadUrl(address.substr(7)).body;
+    EXPECT_TRUE(holds(result_line(uploaded), test.verdict + " (zero.html)")) << uploaded;
+    EXPECT_TRUE(holds(result_line(fetched), test.verdict + " (" + address + ")")) << fetched;
+    EXPECT_EQ(listing(fetched), listing(uploaded));
+  }
 }
 
 }  // namespace
