@@ -139,6 +139,7 @@ enum class ByteRole : uint8_t {
   Quote,
   Apostrophe,
   LineEnd,  // CR or LF
+  Zero,
 };
 
 constexpr ByteRole byte_role(char byte, HtmlEscapes set) {
@@ -150,6 +151,7 @@ constexpr ByteRole byte_role(char byte, HtmlEscapes set) {
     case '\'': return set >= HtmlEscapes::Markup ? ByteRole::Apostrophe : ByteRole::Kept;
     case '\r':
     case '\n': return ByteRole::LineEnd;
+    case '\0': return set == HtmlEscapes::Text ? ByteRole::Zero : ByteRole::Kept;
     default: return ByteRole::Kept;
   }
 }
@@ -172,6 +174,9 @@ constexpr ByteRoles make_byte_roles() {
 }
 
 constexpr ByteRoles kByteRoles = make_byte_roles();
+
+// U+FFFD in UTF-8, what a browser shows for a zero byte it does not drop.
+constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";
 
 template <size_t N>
 char* put(char* out, const char (&text)[N]) {
@@ -200,6 +205,7 @@ YREscapedLine escape_into(char* out, std::string_view text, HtmlEscapes set) {
       case ByteRole::Ampersand: out = put(out, "&amp;"); break;
       case ByteRole::Quote: out = put(out, "&quot;"); break;
       case ByteRole::Apostrophe: out = put(out, "&#39;"); break;
+      case ByteRole::Zero: out = put(out, kReplacementCharacter); break;
       case ByteRole::LineEnd:
         if (kStopAtLineEnd) return {out, at};
         *out++ = byte;

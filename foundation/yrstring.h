@@ -56,11 +56,12 @@ void append_encoded_spaces(std::string& out, std::string_view text);
 std::string escape_spaces(std::string text);
 /// Escapes for a quoted script literal: \b \t \n \f \r \" \' and backslash.
 std::string escape_js(std::string text);
-/// Which bytes escape_html turns into character references; each set holds
-/// the one before it.
+/// Which bytes escape_html replaces, mostly by references; each set holds
+/// the one before it, apart from Text's zero byte.
 enum class HtmlEscapes {
   Angles,          // < >
-  Text,            // & < >: element content
+  Text,            // & < >: element content, where a browser drops a zero
+                   // byte, so it becomes U+FFFD (in UTF-8)
   AttributeValue,  // & < > ": double-quoted attribute values
   Markup,          // & < > " ': anywhere in a page, either quote
 };

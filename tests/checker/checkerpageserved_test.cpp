@@ -1,7 +1,7 @@
 // The checker page served on a loopback port, as a browser uses it: what its
 // frame loads, and what the page shows after a document too large to check,
 // an address that cannot be fetched, a fetch that brings no document, an
-// upload without one, or a fetched document that holds a zero byte.
+// upload without one, or a document that holds a zero byte.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checker/support/checker_visit.h"
+#include "checker/support/listed_text.h"
 #include "checker/yrstartup.h"
 #include "foundation/yrstring.h"
 #include "framework/support/test_server.h"
@@ -25,6 +26,13 @@ const size_t kTooLarge = 16 * 1024 * 1024 + 1;
 std::string listing(const std::string& page) {
   const size_t rule = page.find("<hr/>", page.find("<pre"));
   return rule == std::string::npos ? "" : page.substr(rule, page.find("</pre>", rule) - rule);
+}
+
+/// The markup of the listed line with this number, up to the next line's.
+std::string listed_line(const std::string& listing, const std::string& number) {
+  const size_t start = listing.find(">" + number + "&nbsp;|&nbsp;");
+  if (start == std::string::npos) return "";
+  return listing.substr(start, listing.find("frimolinenbr", start) - start);
 }
 
 /// A literal's bytes, zero bytes among them.
@@ -247,6 +255,24 @@ TEST_F(CheckerPageServed, ADocumentWithAZeroByteIsCheckedWholeByAddressAsByUploa
     EXPECT_TRUE(holds(result_line(uploaded), test.verdict + " (zero.html)")) << uploaded;
     EXPECT_TRUE(holds(result_line(fetched), test.verdict + " (" + address + ")")) << fetched;
     EXPECT_EQ(listing(fetched), listing(uploaded));
+  }
+}
+
+// Guards: a zero byte went raw into the listing, where a browser drops it.
+TEST_F(CheckerPageServed, AZeroByteIsListedWhereItStands) {
+  const std::string document = bytes("<html>\n<body>\n<p>a\0b</p>\n<p>c</p>\n</body>\n</html>\n");
+  FakeHttpServer documents({ClosingAnswer({ok_answer(document)})});
+  const std::string pages[] = {visit.Upload("zero.html", document).body,
+                               visit.LoadUrl(documents.Url("/zero.html").substr(7)).body};
+  for (const std::string& page : pages) {
+    EXPECT_EQ(page.find('\0'), std::string::npos);
+    EXPECT_EQ(listed_text(page),
+              "<html>\n<body>\n<p>a\xEF\xBF\xBD" "b</p>\n<p>c</p>\n</body>\n</html>\n");
+    const std::string lines = listing(page);
+    EXPECT_TRUE(holds(listed_line(lines, "003"), ">a\xEF\xBF\xBD" "b<")) << lines;
+    EXPECT_TRUE(holds(listed_line(lines, "004"), ">c<")) << lines;
+    EXPECT_TRUE(holds(listed_line(lines, "006"), "&lt;/html&gt;")) << lines;
+    EXPECT_EQ(listed_line(lines, "007"), "");
   }
 }
 

@@ -91,6 +91,17 @@ TEST(StringUtilities, HtmlEscapeSetsNestAndNeverReescape) {
   EXPECT_EQ(out, "<kept>" + escape_document_text(text));
 }
 
+// Guards: a zero byte went raw into a listing, where a browser drops it. An
+// attribute value keeps it, so that a stored value reads back as it was.
+TEST(StringUtilities, TheTextSetShowsAZeroByte) {
+  const std::string text("a\0b", 3);
+  EXPECT_EQ(escape_html(text, HtmlEscapes::Text), "a\xEF\xBF\xBD" "b");
+  for (const HtmlEscapes set :
+       {HtmlEscapes::Angles, HtmlEscapes::AttributeValue, HtmlEscapes::Markup}) {
+    EXPECT_EQ(escape_html(text, set), text);
+  }
+}
+
 TEST(StringUtilities, LongTextsAreEscapedWhole) {
   // Escaped in slices of kEscapedSliceBytes: escaped bytes on both sides of
   // each slice edge come out as those of short pieces do.
