@@ -44,6 +44,19 @@ bool request_parts_unclean(const YRURL& url) {
   return false;
 }
 
+/// Why a length that is not read leaves the answer unread: read as one
+/// length or another, its body would end where its sender did not mean.
+std::string length_refusal(YRContentLength announced) {
+  switch (announced) {
+    case YRContentLength::NotANumber: return "Content-Length is not a decimal number";
+    case YRContentLength::Differing: return "Content-Length values differ";
+    case YRContentLength::TooLarge: return "Content-Length is not a number that fits";
+    case YRContentLength::Missing:
+    case YRContentLength::Read: break;
+  }
+  return "Content-Length not read";
+}
+
 }  // namespace
 
 std::string yrclient::document_limit_text() {
@@ -302,22 +315,23 @@ bool YRDataSourceDescriptor::_take_framing(const std::string& header) {
     _boundary = "--" + type->substr(boundary + 9);
     return true;
   }
-  if (const auto length = client_header_field(header, "content-length")) {
-    _flags |= kLength;
-    const std::optional<uint32_t> count = client_decimal_number(*length);
-    if (!count) {
-      _fail("Content-Length is not a number that fits");
-      return false;
-    }
-    if (_would_exceed_document(*count)) {
-      _fail_too_large();
-      return false;
-    }
-    _remaining = *count;
-    return true;
+  uint32_t length = 0;
+  const YRContentLength announced = client_content_length(header, length);
+  if (announced == YRContentLength::Missing) {
+    _fail("response without Content-Length, chunked coding or multipart type");
+    return false;
   }
-  _fail("response without Content-Length, chunked coding or multipart type");
-  return false;
+  _flags |= kLength;
+  if (announced != YRContentLength::Read) {
+    _fail(length_refusal(announced));
+    return false;
+  }
+  if (_would_exceed_document(length)) {
+    _fail_too_large();
+    return false;
+  }
+  _remaining = length;
+  return true;
 }
 
 int32_t YRDataSourceDescriptor::_read_length_body(YRByteBuffer& buffer) {
@@ -406,18 +420,14 @@ int32_t YRDataSourceDescriptor::_read_multipart_body(YRByteBuffer& buffer) {
     _log(partHeader);
     const std::string::size_type boundary = partHeader.find(_boundary);
     if (boundary == std::string::npos) return _fail("part header without the boundary");
-    const std::optional<std::string> length =
-        client_header_field(partHeader.substr(boundary), "content-length");
-    if (!length) return _fail("part header without Content-Length");
-    const std::optional<uint32_t> count = client_decimal_number(*length);
-    if (!count) return _fail("part Content-Length is not a number that fits");
-    if (_would_exceed_document(uint64_t{*count} + kLengthPrefixBytes)) {
-      return _fail_too_large();
-    }
+    uint32_t count = 0;
+    const YRContentLength announced = client_content_length(partHeader.substr(boundary), count);
+    if (announced == YRContentLength::Missing) return _fail("part header without Content-Length");
+    if (announced != YRContentLength::Read) return _fail("part " + length_refusal(announced));
+    if (_would_exceed_document(uint64_t{count} + kLengthPrefixBytes)) return _fail_too_large();
     // Each part reaches the caller as its length in 4 bytes, then its bytes.
-    const uint32_t prefix = *count;
-    _deliver(buffer, &prefix, kLengthPrefixBytes);
-    _remaining = *count;
+    _deliver(buffer, &count, kLengthPrefixBytes);
+    _remaining = count;
     if (_remaining == 0) return FollowRedirect();
   }
 }

@@ -12,6 +12,15 @@
 std::optional<std::string> client_header_field(const std::string& header,
                                                const std::string& lowerName);
 
+/// Outcome of reading the length that a header announces.
+enum class YRContentLength { Missing, Read, NotANumber, Differing, TooLarge };
+
+/// Reads every Content-Length field of the header (or part header): one
+/// decimal number with blanks around it, or that number repeated in a list
+/// or in several fields. Any other value frames the body otherwise for some
+/// peer, so none of it is read as a length.
+YRContentLength client_content_length(const std::string& header, uint32_t& length);
+
 /// The status code after the first space of the status line; none when no
 /// digit follows or the number does not fit.
 std::optional<uint32_t> client_header_status(const std::string& header);
@@ -19,10 +28,6 @@ std::optional<uint32_t> client_header_status(const std::string& header);
 /// The reason phrase after the status code, without the blanks around it;
 /// "" when there is none.
 std::string client_header_reason(const std::string& header);
-
-/// The decimal number at the start of `text` (read up to the first non-digit);
-/// none without a digit or when it does not fit 32 bits.
-std::optional<uint32_t> client_decimal_number(const std::string& text);
 
 /// Outcome of reading a chunk-size line.
 enum class YRChunkSize { Read, NoDigit, TooLarge };

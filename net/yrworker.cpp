@@ -348,7 +348,7 @@ bool YRStandardWorkerObjectHTTP::_read_header_values() {
   bool lengthReadable = true;
   if (_request.GetHeaderField("Content-Length", value)) {
     const std::string digits = trim(value, " \t\r\n");
-    lengthReadable = !digits.empty() && std::all_of(digits.begin(), digits.end(), is_digit);
+    lengthReadable = is_http_decimal(digits);
     // One past the limit is enough to refuse the request.
     _request.contentLength =
         static_cast<int32_t>(leading_number(digits, 0, yrhttp::kMaxBodyBytes + 1));

@@ -1,7 +1,8 @@
 // The checker page served on a loopback port, as a browser uses it: what its
 // frame loads, and what the page shows after a document too large to check,
-// an address that cannot be fetched, a fetch that brings no document, an
-// upload without one, or a document that holds a zero byte.
+// an address that cannot be fetched, a fetch that brings no document or an
+// answer whose length cannot be trusted, an upload without a document, or a
+// document that holds a zero byte.
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,47 @@ TEST_F(CheckerPageServed, AZeroByteIsListedWhereItStands) {
     EXPECT_TRUE(holds(listed_line(lines, "004"), ">c<")) << lines;
     EXPECT_TRUE(holds(listed_line(lines, "006"), "&lt;/html&gt;")) << lines;
     EXPECT_EQ(listed_line(lines, "007"), "");
+  }
+}
+
+// Guards: a length that was not one plain number ("18x", "18 13", a list or
+// fields that differ) was read up to its first non-digit: the sheet was
+// checked up to there and read as clean.
+TEST_F(CheckerPageServed, AnAnswerWhoseLengthIsNotOneNumberIsNotChecked) {
+  const std::string sheet = "a { color: red; }\nb { colr: x }\n";
+  ASSERT_EQ(sheet.size(), 32u);
+  const struct {
+    const char* name;
+    std::string fields;
+    std::string said;  // "" for a sheet that is checked whole
+  } cases[] = {
+      {"a letter after the number", "Content-Length: 18x\r\n",
+       "Content-Length is not a decimal number"},
+      {"two numbers", "Content-Length: 18 13\r\n", "Content-Length is not a decimal number"},
+      {"a list of two lengths", "Content-Length: 18, 32\r\n", "Content-Length values differ"},
+      {"a zero byte after the number", bytes("Content-Length: 18\0\r\n"),
+       "Content-Length is not a decimal number"},
+      {"two fields", "Content-Length: 18\r\nContent-Length: 32\r\n",
+       "Content-Length values differ"},
+      {"the whole length", "Content-Length: 32\r\n", ""},
+      {"the whole length with blanks around it", "Content-Length:   32  \r\n", ""},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    FakeHttpServer documents(
+        {ClosingAnswer({"HTTP/1.1 200 OK\r\n" + test.fields + "\r\n" + sheet})});
+    const std::string address = documents.Url("/sheet.css");
+    const std::string line = result_line(visit.LoadUrl(address.substr(7)).body);
+    EXPECT_FALSE(holds(line, "no errors found")) << line;
+    if (test.said.empty()) {
+      EXPECT_TRUE(holds(line, "&iexcl; document has comments or errors !, (" + address + ")"))
+          << line;
+      EXPECT_TRUE(holds(line, "<a href=\"#aroundline2\">")) << line;
+    } else {
+      EXPECT_TRUE(holds(line, ">the answer could not be read (" + test.said +
+                                  "), not checked. (" + address + ") "))
+          << line;
+    }
   }
 }
 
