@@ -151,7 +151,7 @@ constexpr ByteRole byte_role(char byte, HtmlEscapes set) {
     case '\'': return set >= HtmlEscapes::Markup ? ByteRole::Apostrophe : ByteRole::Kept;
     case '\r':
     case '\n': return ByteRole::LineEnd;
-    case '\0': return set == HtmlEscapes::Text ? ByteRole::Zero : ByteRole::Kept;
+    case '\0': return set == HtmlEscapes::AttributeValue ? ByteRole::Kept : ByteRole::Zero;
     default: return ByteRole::Kept;
   }
 }

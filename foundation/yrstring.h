@@ -57,12 +57,13 @@ std::string escape_spaces(std::string text);
 /// Escapes for a quoted script literal: \b \t \n \f \r \" \' and backslash.
 std::string escape_js(std::string text);
 /// Which bytes escape_html replaces, mostly by references; each set holds
-/// the one before it, apart from Text's zero byte.
+/// the one before it. A zero byte becomes U+FFFD (in UTF-8), as a page shows
+/// it: in element content a browser would drop it. AttributeValue alone
+/// keeps it, for values that the framework stores and reads back whole.
 enum class HtmlEscapes {
   Angles,          // < >
-  Text,            // & < >: element content, where a browser drops a zero
-                   // byte, so it becomes U+FFFD (in UTF-8)
-  AttributeValue,  // & < > ": double-quoted attribute values
+  Text,            // & < >: element content
+  AttributeValue,  // & < > ": double-quoted attribute values, zero byte kept
   Markup,          // & < > " ': anywhere in a page, either quote
 };
 /// One pass: each byte of `set` becomes its reference ("&#39;" for ').
@@ -86,7 +87,7 @@ struct YREscapedLine {
 /// HTML and CSS read both), which is neither read nor written: one pass
 /// finds the line's end and escapes it.
 YREscapedLine write_escaped_line(char* out, std::string_view text, HtmlEscapes set);
-/// "<" and ">" to "&lt;" and "&gt;"; nothing else.
+/// "<" and ">" to "&lt;" and "&gt;", a zero byte to U+FFFD; nothing else.
 std::string escape_angles(std::string text);
 /// Document bytes as span text: no byte of a checked document opens markup.
 std::string escape_document_text(const std::string& bytes);

@@ -2,7 +2,7 @@
 // frame loads, and what the page shows after a document too large to check,
 // an address that cannot be fetched, a fetch that brings no document or an
 // answer whose length cannot be trusted, an upload without a document, or a
-// document that holds a zero byte.
+// zero byte in a document, a name or an answer.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,8 @@ template <size_t N>
 std::string bytes(const char (&text)[N]) {
   return std::string(text, N - 1);
 }
+
+const char kReplacementCharacter[] = "\xEF\xBF\xBD";
 
 std::string ok_answer(const std::string& body) {
   return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -315,6 +317,37 @@ TEST_F(CheckerPageServed, AnAnswerWhoseLengthIsNotOneNumberIsNotChecked) {
                                   "), not checked. (" + address + ") "))
           << line;
     }
+  }
+}
+
+// Guards: the listing showed a zero byte as U+FFFD, but a warning, the result
+// line, the not-checked line and the exchange record kept it raw, and a
+// browser dropped it: "vs /ht\0ml" read as "vs /html".
+TEST_F(CheckerPageServed, AZeroByteIsShownWhereverThePageQuotesIt) {
+  const std::string shown = kReplacementCharacter;
+  FakeHttpServer documents({ClosingAnswer(
+      {bytes("HTTP/1.1 404 Not\0Found\r\nX-Note: a\0b\r\nContent-Length: 4\r\n\r\ngone")})});
+  const struct {
+    const char* name;
+    RawResponse answer;
+    std::vector<std::string> quoted;
+  } cases[] = {
+      {"a warning",
+       visit.Upload("page.html",
+                    bytes("<html><body><p style=\"colr:red\">x</p>\n</body></ht\0ml>\n")),
+       {"originally html", " vs /ht" + shown + "ml"}},
+      {"an upload's name", visit.Upload(bytes("a\0b.html"), kSmallPage),
+       {"no errors found. (a" + shown + "b.html) "}},
+      {"an answer's status line and field",
+       visit.LoadUrl(documents.Url("/gone.html").substr(7)),
+       {">the server answered 404 Not" + shown + "Found, not checked. (",
+        "HTTP/1.1 404 Not" + shown + "Found\r\nX-Note: a" + shown + "b\r\n"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::string& page = test.answer.body;
+    EXPECT_EQ(page.find('\0'), std::string::npos);
+    for (const std::string& quote : test.quoted) EXPECT_TRUE(holds(page, quote)) << page;
   }
 }
 

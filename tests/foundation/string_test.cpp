@@ -91,15 +91,15 @@ TEST(StringUtilities, HtmlEscapeSetsNestAndNeverReescape) {
   EXPECT_EQ(out, "<kept>" + escape_document_text(text));
 }
 
-// Guards: a zero byte went raw into a listing, where a browser drops it. An
-// attribute value keeps it, so that a stored value reads back as it was.
-TEST(StringUtilities, TheTextSetShowsAZeroByte) {
+// Guards: a zero byte went raw into a listing, a message or a result line,
+// where a browser drops it. An attribute value keeps it, so that a stored
+// value reads back as it was.
+TEST(StringUtilities, EveryShownSetShowsAZeroByte) {
   const std::string text("a\0b", 3);
-  EXPECT_EQ(escape_html(text, HtmlEscapes::Text), "a\xEF\xBF\xBD" "b");
-  for (const HtmlEscapes set :
-       {HtmlEscapes::Angles, HtmlEscapes::AttributeValue, HtmlEscapes::Markup}) {
-    EXPECT_EQ(escape_html(text, set), text);
+  for (const HtmlEscapes set : {HtmlEscapes::Angles, HtmlEscapes::Text, HtmlEscapes::Markup}) {
+    EXPECT_EQ(escape_html(text, set), "a\xEF\xBF\xBD" "b");
   }
+  EXPECT_EQ(escape_html(text, HtmlEscapes::AttributeValue), text);
 }
 
 TEST(StringUtilities, LongTextsAreEscapedWhole) {
