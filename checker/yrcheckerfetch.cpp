@@ -87,7 +87,7 @@ YRFetchedDocument fetch_document(const std::string& address, int64_t seconds) {
     }
     id = registry.Create(address, YR_PROTOCOL_IN, "", "");
   } catch (const YRException& error) {
-    fetched.refusal = error.what();
+    fetched.refusal = error.Message();
     return fetched;
   }
   YRByteBuffer buffer(kBufferStep);

@@ -85,15 +85,15 @@ void run_check(YRXMLComplexElement& body, YRXMLComplexElement& block, const YRCh
     } catch (YRException1I& failure) {
       if (yr_job_stopping()) throw;  // a stopped check is shown to nobody
       replace_result_line(body, parse_failure_text(input.address));
-      append_parse_failure(block, input.exchangeLog, input.content, failure.what(),
+      append_parse_failure(block, input.exchangeLog, input.content, failure.Message(),
                            static_cast<uint32_t>(failure.GetValue()));
     } catch (const YRException& failure) {
       if (yr_job_stopping()) throw;
-      append_failure(block, input, failure.what(), code.str());
+      append_failure(block, input, failure.Message(), code.str());
     }
   } catch (const YRException& failure) {
     // Building the display of a failure failed in turn.
-    append_failure(block, input, failure.what(), code.str());
+    append_failure(block, input, failure.Message(), code.str());
   }
 }
 

@@ -10,6 +10,8 @@ YRException::~YRException() = default;
 
 const char* YRException::what() const noexcept { return _message.c_str(); }
 
+const std::string& YRException::Message() const noexcept { return _message; }
+
 YRException_SSL::YRException_SSL(const std::string& message, int32_t sourceLine,
                                  const std::string& sourceTag)
     : YRException("(SSL) " + message, sourceLine, sourceTag) {}

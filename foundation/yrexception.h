@@ -15,6 +15,9 @@ class YRException : public std::exception {
   ~YRException() override;
 
   const char* what() const noexcept override;
+  /// The whole message: what() ends at its first zero byte, which a message
+  /// that quotes a document may hold.
+  const std::string& Message() const noexcept;
 
  private:
   std::string _message;

@@ -32,7 +32,7 @@ YRXMLComplexElement* run_builder(const char* linePrefix, Build build,
     throw;
   } catch (const YRException& failure) {
     std::cout << linePrefix << failure.what() << "\n";
-    throw_build_failure(failure.what(), position);
+    throw_build_failure(failure.Message(), position);
   } catch (...) {
     throw_build_failure("an unknown exception was caught.", position);
   }

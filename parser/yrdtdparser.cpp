@@ -75,10 +75,10 @@ void YRDTDParser::ParseTree(const std::string& text, YRDTD& grammar, YRDTDElemen
     root = node;
   } catch (YRException1I& failure) {
     std::cout << failure.what() << "\n";
-    throw YRException1I(failure.what(), failure.GetValue(), __LINE__, "yrdtdparser");
+    throw YRException1I(failure.Message(), failure.GetValue(), __LINE__, "yrdtdparser");
   } catch (const YRException& failure) {
     std::cout << failure.what() << "\n";
-    hint = failure.what();
+    hint = failure.Message();
   } catch (...) {
     throw YRException(kUnknownException, __LINE__, "yrdtdparser");
   }
@@ -97,7 +97,7 @@ YRXMLComplexElement* YRDTDParser::BuildResult(const std::string& text, YRDTDElem
     throw;
   } catch (const YRException& failure) {
     std::cout << failure.what() << "\n";
-    throw YRException1I(failure.what(), 0, __LINE__, "yrdtdparser");
+    throw YRException1I(failure.Message(), 0, __LINE__, "yrdtdparser");
   } catch (...) {
     throw YRException(kUnknownException, __LINE__, "yrdtdparser");
   }

@@ -42,6 +42,14 @@ std::string bytes(const char (&text)[N]) {
   return std::string(text, N - 1);
 }
 
+/// The failure message above a failure display, as printed; "" without one.
+std::string failure_message(const std::string& page) {
+  const size_t link = page.find("<a href=\"#here");
+  if (link == std::string::npos) return "";
+  const size_t start = page.find('>', link) + 1;
+  return page.substr(start, page.find("</a>", start) - start);
+}
+
 const char kReplacementCharacter[] = "\xEF\xBF\xBD";
 
 std::string ok_answer(const std::string& body) {
@@ -348,6 +356,28 @@ TEST_F(CheckerPageServed, AZeroByteIsShownWhereverThePageQuotesIt) {
     const std::string& page = test.answer.body;
     EXPECT_EQ(page.find('\0'), std::string::npos);
     for (const std::string& quote : test.quoted) EXPECT_TRUE(holds(page, quote)) << page;
+  }
+}
+
+// Guards: a failure message that quotes the document passed on as its
+// exception's C string, which ended at the zero byte: the rest of the quote
+// and the failure's position were lost.
+TEST_F(CheckerPageServed, AFailureMessageQuotesTheDocumentWhole) {
+  const struct {
+    const char* name;
+    std::string document;
+  } cases[] = {
+      {"sheet.css", "b { coloQr }\n"},
+      {"page.html", "<html>\n<body>\n<p style=\"aQbcd efg\">x</p>\n</body>\n</html>\n"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::string withZero = test.document;
+    withZero[withZero.find('Q')] = '\0';
+    std::string expected = failure_message(visit.Upload(test.name, test.document).body);
+    ASSERT_TRUE(holds(expected, "Q")) << expected;
+    expected.replace(expected.find('Q'), 1, kReplacementCharacter);
+    EXPECT_EQ(failure_message(visit.Upload(test.name, withZero).body), expected);
   }
 }
 
