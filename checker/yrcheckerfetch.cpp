@@ -64,12 +64,19 @@ std::string time_up_text(const YRFetchOutcome& outcome, int64_t seconds) {
                           : "no answer within " + bound;
 }
 
+/// A success whose content is the document asked for: not 204 or 205,
+/// which have none, nor 206 or 226, which hold a part or a change of it.
+bool brings_the_document(int32_t status) {
+  return status >= 200 && status <= 299 && status != 204 && status != 205 && status != 206 &&
+         status != 226;
+}
+
 /// Why the transfer's end brings nothing to check; "" for a whole answer
-/// with a 2xx status. `ended` is what transfer gave.
+/// that brings the document. `ended` is what transfer gave.
 std::string why_not_checked(int32_t ended, const YRFetchOutcome& outcome, int64_t seconds) {
   if (ended == 0) return time_up_text(outcome, seconds);
   if (ended != YRDataSourceDescriptor::kComplete) return failure_text(outcome, "");
-  if (outcome.status >= 200 && outcome.status <= 299) return "";
+  if (brings_the_document(outcome.status)) return "";
   return "the server answered " + std::to_string(outcome.status) +
          (outcome.reason.empty() ? "" : " " + outcome.reason);
 }

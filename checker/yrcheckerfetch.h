@@ -16,7 +16,8 @@ struct YRFetchedDocument {
   std::string exchangeLog;
   /// Why there is nothing to check, in the user's words: a refused address,
   /// a fetch that could not start, and every fetch that did not end with a
-  /// whole answer of a 2xx status and a document in it; empty when there is.
+  /// whole answer of a status that brings the document (2xx but 204, 205,
+  /// 206 and 226) and a document in it; empty when there is.
   std::string refusal;
   /// The document came whole: the browser may load the address itself.
   bool loaded = false;

@@ -18,22 +18,10 @@
 
 namespace {
 
-constexpr char kHeaderEnd[] = "\r\n\r\n";
-constexpr uint32_t kHeaderEndBytes = 4;
-constexpr char kLineEnd[] = "\r\n";
-constexpr uint32_t kLineEndBytes = 2;
 constexpr char kUserAgent[] = "Orvi/1.7 (Tarnoxi, Orvi-lib)";
-constexpr uint32_t kLengthPrefixBytes = sizeof(uint32_t);
 
 [[noreturn]] void fail(const std::string& message) {
   throw YRException(message, __LINE__, "yrhttpclient");
-}
-
-/// Position of `pattern` in the held bytes, or npos; searches every byte, so a
-/// NUL in a header does not hide what follows it.
-std::string::size_type find_in(const YRByteBuffer& buffer, const char* pattern) {
-  const std::string_view held(buffer.Data(), buffer.Length());
-  return held.find(pattern);
 }
 
 /// The parts of a URL that go into the request line.
@@ -44,18 +32,49 @@ bool request_parts_unclean(const YRURL& url) {
   return false;
 }
 
-/// Why a length that is not read leaves the answer unread: read as one
-/// length or another, its body would end where its sender did not mean.
-std::string length_refusal(YRContentLength announced) {
-  switch (announced) {
-    case YRContentLength::NotANumber: return "Content-Length is not a decimal number";
-    case YRContentLength::Differing: return "Content-Length values differ";
-    case YRContentLength::TooLarge: return "Content-Length is not a number that fits";
-    case YRContentLength::Missing:
-    case YRContentLength::Read: break;
+/// Interim answers (1xx) come before the answer to a request; 101, which
+/// switches the connection to another protocol, ends it.
+bool is_interim(int32_t status) { return status >= 100 && status <= 199 && status != 101; }
+
+/// Answers that end with their header, whatever their fields say.
+bool has_no_body(int32_t status) { return status == 101 || status == 204 || status == 304; }
+
+/// A Transfer-Encoding list that names chunked alone: any other coding
+/// would leave the body coded.
+bool is_chunked_alone(const std::string& codings) {
+  int32_t named = 0;
+  bool chunked = false;
+  for (const std::string& coding : split_string(codings, ",")) {
+    const std::string_view name = trim_view(coding, " \t");
+    if (name.empty()) continue;
+    ++named;
+    chunked = to_lower(std::string(name)) == "chunked";
   }
-  return "Content-Length not read";
+  return named == 1 && chunked;
 }
+
+/// A body's bytes on their way: straight to the document, or through the
+/// multipart reader, whose parts go there.
+class BodyRoute final : public YRBodySink {
+ public:
+  BodyRoute(YRMultipartBody* parts, YRBodySink& document) : _parts(parts), _document(document) {}
+  bool Fits(uint64_t count) const override {
+    // A multipart body holds part headers too: its parts are measured as
+    // they are announced.
+    return _parts != nullptr || _document.Fits(count);
+  }
+  void Take(const char* bytes, uint32_t count) override {
+    if (_parts != nullptr) {
+      _parts->Take(bytes, count, _document);
+    } else {
+      _document.Take(bytes, count);
+    }
+  }
+
+ private:
+  YRMultipartBody* _parts;
+  YRBodySink& _document;
+};
 
 }  // namespace
 
@@ -82,6 +101,8 @@ YRDataSourceDescriptor::YRDataSourceDescriptor(YRDataSourceDescriptor&& source)
       _connectionRecord(std::move(source._connectionRecord)),
       _flags(source._flags),
       _remaining(source._remaining),
+      _chunked(std::move(source._chunked)),
+      _multipart(std::move(source._multipart)),
       _documentBytes(source._documentBytes),
       _connectionEnded(source._connectionEnded) {}
 
@@ -141,6 +162,7 @@ void YRDataSourceDescriptor::_connect() {
   _connection = std::make_unique<YRStandardIOBufferTCPIP>(
       yrnet::kConnectionBufferBytes, yrnet::kConnectionBufferBytes, socket.release());
   _receive = std::make_unique<YRByteBuffer>(yrclient::kReceiveBufferStep);
+  _headerSearched = 0;
   _connectionEnded.clear();
   _answered = false;
 }
@@ -161,7 +183,8 @@ int32_t YRDataSourceDescriptor::_step_http(YRByteBuffer& buffer) {
     return kNothing;
   }
   if (!_has(kSent)) _send_request();
-  const int32_t result = _read_state(buffer);
+  const int32_t result =
+      (_flags & ~(kOpen | kFailed)) == kSent ? _read_header(buffer) : _read_body_state(buffer);
   // A connection that can bring nothing more ends an unfinished fetch, so a
   // caller that repeats the step never waits on a dead peer.
   const bool unfinished = result == kProgress || result == kMultipartProgress;
@@ -211,63 +234,77 @@ void YRDataSourceDescriptor::_take_input() {
   _connection->input.Clear();
 }
 
-int32_t YRDataSourceDescriptor::_read_state(YRByteBuffer& buffer) {
-  switch (static_cast<ReadState>(_flags & ~(kOpen | kFailed))) {
-    case ReadState::Header:
-      return _read_header(buffer);
-    case ReadState::LengthBody:
-      return _read_length_body(buffer);
-    case ReadState::ChunkedBody:
-      return _read_chunked_body(buffer);
-    case ReadState::MultipartBody:
-      return _read_multipart_body(buffer);
-  }
-  return kNothing;
-}
+/// The caller's document: body bytes appended to its buffer within the limit.
+class YRDataSourceDescriptor::DocumentSink final : public YRBodySink {
+ public:
+  DocumentSink(YRDataSourceDescriptor& source, YRByteBuffer& buffer)
+      : _source(source), _buffer(buffer) {}
+  bool Fits(uint64_t count) const override { return !_source._would_exceed_document(count); }
+  void Take(const char* bytes, uint32_t count) override { _source._deliver(_buffer, bytes, count); }
+
+ private:
+  YRDataSourceDescriptor& _source;
+  YRByteBuffer& _buffer;
+};
 
 int32_t YRDataSourceDescriptor::_read_header(YRByteBuffer& buffer) {
   _receive_once();
   _take_input();
-  const std::string::size_type end = find_in(*_receive, kHeaderEnd);
-  if (end == std::string::npos || end > yrclient::kMaxHeaderBytes) {
-    if (_receive->Length() > yrclient::kMaxHeaderBytes) {
-      return _fail("response header larger than " + std::to_string(yrclient::kMaxHeaderBytes) +
-                   " bytes");
-    }
-    return kProgress;
-  }
-  const std::string header(_receive->Data(), end);
-  _log(header);
+  YRClientHeader header;
+  YRStatusLine statusLine;
+  if (!_take_final_header(header, statusLine)) return _has(kFailed) ? kNothing : kProgress;
   _answered = true;
-
-  const std::optional<uint32_t> status = client_header_status(header);
-  if (!status) {
-    _status = 0;
-    return _fail("status line without a status code");
-  }
-  _status = static_cast<int32_t>(*status);
-  _reason = client_header_reason(header);
   _contentType = client_header_field(header, "content-type").value_or("");
   if (is_redirect(_status) && !_take_redirect(header)) return kNothing;
-  if (!_take_framing(header)) return kNothing;
-
-  _receive->Consume(end + kHeaderEndBytes);
-  if (_has(kChunked)) return _read_chunked_body(buffer);
-  if (_has(kMultipart)) return _read_multipart_body(buffer);
-  if (_has(kLength) && _remaining > 0) {
-    const uint32_t take = std::min(_remaining, _receive->Length());
-    _deliver(buffer, _receive->Data(), take);
-    _remaining -= take;
+  if (!_take_framing(header, statusLine)) return kNothing;
+  if (!_has(kLength | kChunked | kMultipart)) {
+    // An answer that has no body whatever its fields say.
     _receive->Clear();
-    return _remaining == 0 ? FollowRedirect() : _read_length_body(buffer);
+    return FollowRedirect();
   }
-  // Content-Length 0, or a transfer coding that is not read: the response
-  // ends with its header.
-  _receive->Clear();
-  return FollowRedirect();
+  return _read_body(buffer);
 }
 
-bool YRDataSourceDescriptor::_take_redirect(const std::string& header) {
+bool YRDataSourceDescriptor::_take_final_header(YRClientHeader& header,
+                                                YRStatusLine& statusLine) {
+  for (;;) {
+    const std::string_view held(_receive->Data(), _receive->Length());
+    // Resumed where the last search stopped, so a header that trickles in
+    // is searched once.
+    const std::optional<YRHeaderEnd> end = client_header_end(held, _headerSearched);
+    // An end found later would lie past the limit.
+    if (end ? end->headerBytes > yrclient::kMaxHeaderBytes
+            : held.size() >= yrclient::kMaxHeaderBytes + 4) {
+      _fail("response header larger than " + std::to_string(yrclient::kMaxHeaderBytes) + " bytes");
+      return false;
+    }
+    if (!end) {
+      _headerSearched = held.size() >= 3 ? held.size() - 3 : 0;
+      return false;
+    }
+    const std::string text(held.substr(0, end->headerBytes));
+    _receive->Consume(static_cast<uint32_t>(end->headerBytes + end->endBytes));
+    _headerSearched = 0;
+    _log(text);
+    if (const std::string why = client_split_header(text, header); !why.empty()) {
+      _fail(why);
+      return false;
+    }
+    const std::optional<YRStatusLine> read = client_status_line(header.firstLine);
+    if (!read) {
+      _status = 0;
+      _fail("status line that is not HTTP/1.x and a three-digit status");
+      return false;
+    }
+    statusLine = *read;
+    _status = static_cast<int32_t>(statusLine.status);
+    _reason = statusLine.reason;
+    // Interim answers come before the answer to the request.
+    if (!is_interim(_status)) return true;
+  }
+}
+
+bool YRDataSourceDescriptor::_take_redirect(const YRClientHeader& header) {
   const std::optional<std::string> location = client_header_field(header, "location");
   if (!location || location->empty()) {
     _fail("redirect without a location");
@@ -296,147 +333,132 @@ bool YRDataSourceDescriptor::_take_redirect(const std::string& header) {
   return true;
 }
 
-bool YRDataSourceDescriptor::_take_framing(const std::string& header) {
+bool YRDataSourceDescriptor::_take_framing(const YRClientHeader& header,
+                                           const YRStatusLine& statusLine) {
   _remaining = 0;
-  if (const auto coding = client_header_field(header, "transfer-encoding")) {
-    if (to_lower(*coding).find("chunked") != std::string::npos) _flags |= kChunked;
-    return true;
-  }
-  const std::optional<std::string> type = client_header_field(header, "content-type");
-  const std::string lowerType = type ? to_lower(*type) : std::string();
-  const std::string::size_type multipart = lowerType.find("multipart/x-mixed-replace");
-  if (multipart != std::string::npos) {
-    _flags |= kMultipart;
-    const std::string::size_type boundary = lowerType.find("boundary=", multipart);
-    if (boundary == std::string::npos) {
-      _fail("multipart response without a boundary");
+  _chunked = YRChunkedBody();
+  _multipart.reset();
+  if (has_no_body(_status)) return true;
+  if (const std::optional<std::string> codings = client_header_list(header, "transfer-encoding")) {
+    // Only chunked is read; a peer that sends HTTP/1.0 frames no body by it.
+    if (statusLine.http10) {
+      _fail("Transfer-Encoding in an HTTP/1.0 answer");
       return false;
     }
-    _boundary = "--" + type->substr(boundary + 9);
-    return true;
+    if (!is_chunked_alone(*codings)) {
+      _fail("Transfer-Encoding " + *codings + " is not read");
+      return false;
+    }
+    _flags |= kChunked;
+  } else {
+    uint32_t length = 0;
+    const YRContentLength announced = client_content_length(header, length);
+    if (announced != YRContentLength::Missing) _flags |= kLength;
+    if (announced != YRContentLength::Read && announced != YRContentLength::Missing) {
+      _fail(client_length_refusal(announced));
+      return false;
+    }
+    _remaining = length;
   }
-  uint32_t length = 0;
-  const YRContentLength announced = client_content_length(header, length);
-  if (announced == YRContentLength::Missing) {
+  if (!_take_multipart_type(header)) return false;
+  if (!_has(kLength | kChunked | kMultipart)) {
     _fail("response without Content-Length, chunked coding or multipart type");
     return false;
   }
-  _flags |= kLength;
-  if (announced != YRContentLength::Read) {
-    _fail(length_refusal(announced));
-    return false;
-  }
-  if (_would_exceed_document(length)) {
+  if (_has(kLength) && !_multipart && _would_exceed_document(_remaining)) {
     _fail_too_large();
     return false;
   }
-  _remaining = length;
   return true;
 }
 
-int32_t YRDataSourceDescriptor::_read_length_body(YRByteBuffer& buffer) {
+bool YRDataSourceDescriptor::_take_multipart_type(const YRClientHeader& header) {
+  const std::string type = client_header_field(header, "content-type").value_or("");
+  if (client_media_type(type) != "multipart/x-mixed-replace") return true;
+  _flags |= kMultipart;
+  const std::optional<std::string> boundary = client_media_parameter(type, "boundary");
+  if (!boundary || boundary->empty()) {
+    _fail("multipart response without a boundary");
+    return false;
+  }
+  _multipart = std::make_unique<YRMultipartBody>(*boundary);
+  return true;
+}
+
+int32_t YRDataSourceDescriptor::_read_body_state(YRByteBuffer& buffer) {
   _receive_once();
-  {
+  return _read_body(buffer);
+}
+
+int32_t YRDataSourceDescriptor::_read_body(YRByteBuffer& buffer) {
+  DocumentSink document(*this, buffer);
+  BodyRoute route(_multipart.get(), document);
+  bool ended = false;
+  if (_has(kChunked)) {
+    if (!_read_chunks(route, ended)) return kNothing;
+  } else {
+    // The bytes that came with the header, then the connection's input
+    // straight on, without a copy.
+    ended = _read_plain_body(_receive->Data(), _receive->Length(), route);
+    _receive->Clear();
     std::lock_guard<std::mutex> lock(_connection->inputMutex);
     YRByteBuffer& input = _connection->input;
-    const uint32_t count = input.Length();
-    if (count == 0) return kProgress;
-    if (count > _remaining) return _fail("more body bytes than Content-Length announced");
-    _deliver(buffer, input.Data(), count);
+    ended = _read_plain_body(input.Data(), input.Length(), route) || ended;
+    // Bytes past the length are not the document, in whatever packet they came.
     input.Clear();
-    _remaining -= count;
   }
-  return _remaining == 0 ? FollowRedirect() : kProgress;
+  if (_multipart) return _multipart_result(ended);
+  return ended ? FollowRedirect() : kProgress;
 }
 
-int32_t YRDataSourceDescriptor::_read_chunked_body(YRByteBuffer& buffer) {
-  _receive_once();
+bool YRDataSourceDescriptor::_read_chunks(YRBodySink& route, bool& ended) {
   _take_input();
-  // Every complete chunk that has arrived is handled now, so small chunks
-  // do not each wait for a poll.
-  for (;;) {
-    if (_remaining == 0) {
-      const std::string::size_type lineEnd = find_in(*_receive, kLineEnd);
-      if (lineEnd == std::string::npos || lineEnd > yrclient::kMaxChunkSizeLineBytes) {
-        if (_receive->Length() > yrclient::kMaxChunkSizeLineBytes + kLineEndBytes) {
-          return _fail("chunk size line longer than " +
-                       std::to_string(yrclient::kMaxChunkSizeLineBytes) + " bytes");
-        }
-        return kProgress;
-      }
-      const std::string line(_receive->Data(), lineEnd);
-      _receive->Consume(lineEnd + kLineEndBytes);
-      uint32_t size = 0;
-      switch (client_chunk_size(line, size)) {
-        case YRChunkSize::Read:
-          break;
-        case YRChunkSize::NoDigit: {
-          const char why[] = "chunk size line without a hexadecimal size";
-          _note_failure(YRFetchFailure::kUnreadable, why);
-          throw std::invalid_argument(why);
-        }
-        case YRChunkSize::TooLarge:
-          return _fail("chunk size does not fit");
-      }
-      // The trailer and the final empty line are not read.
-      if (size == 0) return FollowRedirect();
-      if (_would_exceed_document(size)) return _fail_too_large();
-      _remaining = size + kLineEndBytes;
-    }
-    const uint32_t take = std::min(_remaining, _receive->Length());
-    if (take == 0) return kProgress;
-    // The chunk's closing line end is the last two of the remaining bytes.
-    const uint32_t dataBytes =
-        _remaining > kLineEndBytes ? std::min(take, _remaining - kLineEndBytes) : 0;
-    _deliver(buffer, _receive->Data(), dataBytes);
-    _receive->Consume(take);
-    _remaining -= take;
+  const YRChunkedBody::Read read = _chunked.Take(*_receive, route);
+  ended = read == YRChunkedBody::Read::Ended;
+  // A multipart body that closed before a failure of the chunks is whole.
+  const bool partsEnded = _multipart && _multipart->Current() != YRMultipartBody::State::Reading;
+  switch (read) {
+    case YRChunkedBody::Read::More:
+    case YRChunkedBody::Read::Ended: return true;
+    case YRChunkedBody::Read::Failed:
+      if (partsEnded) return true;
+      _fail(_chunked.Why());
+      return false;
+    case YRChunkedBody::Read::NoSize:
+      if (partsEnded) return true;
+      _note_failure(YRFetchFailure::kUnreadable, _chunked.Why());
+      throw std::invalid_argument(_chunked.Why());
+    case YRChunkedBody::Read::TooLarge:
+      _fail_too_large();
+      return false;
   }
+  return true;
 }
 
-int32_t YRDataSourceDescriptor::_read_multipart_body(YRByteBuffer& buffer) {
-  _receive_once();
-  _take_input();
-  for (;;) {
-    if (_remaining > 0) {
-      const uint32_t take = std::min(_remaining, _receive->Length());
-      if (take == 0) return kMultipartProgress;
-      _deliver(buffer, _receive->Data(), take);
-      _receive->Consume(take);
-      _remaining -= take;
-      continue;
-    }
-    if (_at_closing_boundary()) return FollowRedirect();
-    const std::string::size_type end = find_in(*_receive, kHeaderEnd);
-    if (end == std::string::npos || end > yrclient::kMaxHeaderBytes) {
-      if (_receive->Length() > yrclient::kMaxHeaderBytes) {
-        return _fail("part header larger than " + std::to_string(yrclient::kMaxHeaderBytes) +
-                     " bytes");
-      }
-      return kMultipartProgress;
-    }
-    const std::string partHeader(_receive->Data(), end);
-    _receive->Consume(end + kHeaderEndBytes);
-    _log(partHeader);
-    const std::string::size_type boundary = partHeader.find(_boundary);
-    if (boundary == std::string::npos) return _fail("part header without the boundary");
-    uint32_t count = 0;
-    const YRContentLength announced = client_content_length(partHeader.substr(boundary), count);
-    if (announced == YRContentLength::Missing) return _fail("part header without Content-Length");
-    if (announced != YRContentLength::Read) return _fail("part " + length_refusal(announced));
-    if (_would_exceed_document(uint64_t{count} + kLengthPrefixBytes)) return _fail_too_large();
-    // Each part reaches the caller as its length in 4 bytes, then its bytes.
-    _deliver(buffer, &count, kLengthPrefixBytes);
-    _remaining = count;
-    if (_remaining == 0) return FollowRedirect();
+bool YRDataSourceDescriptor::_read_plain_body(const char* bytes, uint32_t count,
+                                              YRBodySink& route) {
+  if (!_has(kLength)) {
+    // A multipart body without a length ends with its closing boundary.
+    route.Take(bytes, count);
+    return false;
   }
+  const uint32_t take = std::min(_remaining, count);
+  if (take > 0) route.Take(bytes, take);
+  _remaining -= take;
+  return _remaining == 0;
 }
 
-bool YRDataSourceDescriptor::_at_closing_boundary() const {
-  std::string_view held(_receive->Data(), _receive->Length());
-  if (held.substr(0, kLineEndBytes) == kLineEnd) held.remove_prefix(kLineEndBytes);
-  const std::string closing = _boundary + "--";
-  return held.substr(0, closing.size()) == closing;
+int32_t YRDataSourceDescriptor::_multipart_result(bool ended) {
+  for (const std::string& partHeader : _multipart->TakePartHeaders()) _log(partHeader);
+  switch (_multipart->Current()) {
+    case YRMultipartBody::State::Closed: return FollowRedirect();
+    case YRMultipartBody::State::Failed: return _fail(_multipart->Why());
+    case YRMultipartBody::State::TooLarge: return _fail_too_large();
+    case YRMultipartBody::State::Reading: break;
+  }
+  if (!ended) return kMultipartProgress;
+  const std::string unfinished = _multipart->WhyUnfinished();
+  return unfinished.empty() ? FollowRedirect() : _fail(unfinished);
 }
 
 int32_t YRDataSourceDescriptor::FollowRedirect() {
@@ -518,6 +540,11 @@ void YRDataSourceDescriptor::_log(const std::string& text) {
   const size_t kept = std::min(room, entry.size());
   _exchangeLog.append(entry, 0, kept);
   _exchangeLogOmitted += entry.size() - kept;
+}
+
+const std::string& YRDataSourceDescriptor::ContentType() const {
+  const bool partsTyped = _multipart && !_multipart->PartContentType().empty();
+  return partsTyped ? _multipart->PartContentType() : _contentType;
 }
 
 YRFetchOutcome YRDataSourceDescriptor::Outcome() const {

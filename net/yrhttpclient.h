@@ -2,7 +2,9 @@
 // One data source: a GET of an "http" URL over plain TCP, the reading of a
 // local file given by a "file" URL, or the writing of such a file. The fetch
 // runs in small steps, each waiting at most one poll of the connection, and
-// keeps a log of every request and response header it handles.
+// keeps a log of every request and response header it handles. An answer is
+// read as HTTP/1.1 frames it, whatever packets its bytes come in, or refused:
+// none is handed on in part.
 
 #include <cstdint>
 #include <fstream>
@@ -10,7 +12,10 @@
 #include <string>
 
 #include "foundation/yrbytebuffer.h"
+#include "net/yrchunkedbody.h"
+#include "net/yrhttpclientheader.h"
 #include "net/yriobuffer.h"
+#include "net/yrmultipartbody.h"
 #include "net/yrurl.h"
 
 class YRDataSourceRegistry;
@@ -19,13 +24,8 @@ namespace yrclient {
 
 /// Bytes the receive buffer grows by; also what a file source reads per step.
 constexpr uint32_t kReceiveBufferStep = 16384;
-/// A response header (or multipart part header) that has not ended within
-/// this many bytes is refused, so a peer cannot make the buffer grow.
-constexpr uint32_t kMaxHeaderBytes = 8192;
 /// The largest document handed on: the checker holds it in memory.
 constexpr uint32_t kMaxDocumentBytes = 16u * 1024u * 1024u;
-/// Longest chunk-size line (size plus extensions) that is read.
-constexpr uint32_t kMaxChunkSizeLineBytes = 1024;
 /// Redirects followed before the fetch gives up.
 constexpr int32_t kMaxRedirects = 3;
 /// The exchange log keeps the first this many bytes of requests and headers
@@ -82,6 +82,7 @@ class YRDataSourceDescriptor {
   static constexpr int32_t kProgress = 1;
   /// A redirect was followed: what the caller's buffer holds belongs to it.
   static constexpr int32_t kRedirected = 2;
+  /// A multipart body goes on; the bytes of its parts so far are in the buffer.
   static constexpr int32_t kMultipartProgress = 3;
   static constexpr int32_t kComplete = 4;
   /// Nothing (more) can be fetched: the source is not readable or failed.
@@ -97,10 +98,10 @@ class YRDataSourceDescriptor {
   YRDataSourceDescriptor(const YRDataSourceDescriptor&) = delete;
   YRDataSourceDescriptor& operator=(const YRDataSourceDescriptor&) = delete;
   /// Takes over the receive buffer, the files, the connection and the
-  /// connection record with the flags and the remaining count, and copies the
-  /// URL and the registry; the source keeps none of the owned objects. The
-  /// boundary, the redirect URL, the status and the log start empty, so a
-  /// descriptor is moved between fetches or right after Open.
+  /// connection record with the flags, the remaining count and the state of
+  /// a body's reading, and copies the URL and the registry; the source keeps
+  /// none of the owned objects. The redirect URL, the status and the log
+  /// start empty, so a descriptor is moved between fetches or right after Open.
   YRDataSourceDescriptor(YRDataSourceDescriptor&& source);
   ~YRDataSourceDescriptor();
 
@@ -119,8 +120,9 @@ class YRDataSourceDescriptor {
   std::string TakeResult();
   /// The status of the last response header read; 0 before one, and for files.
   int32_t Status() const { return _status; }
-  /// The Content-Type of the last response header read; "" without one.
-  const std::string& ContentType() const { return _contentType; }
+  /// The Content-Type of the document: of the last response header read,
+  /// or of the first part that has one in a multipart answer; "" without one.
+  const std::string& ContentType() const;
   /// How the fetch has gone so far.
   YRFetchOutcome Outcome() const;
 
@@ -133,13 +135,7 @@ class YRDataSourceDescriptor {
     kChunked = 16,
     kMultipart = 32,
   };
-  /// The flags without open and failed: what the next bytes are.
-  enum class ReadState : uint32_t {
-    Header = kSent,
-    LengthBody = kSent | kLength,
-    ChunkedBody = kSent | kChunked,
-    MultipartBody = kSent | kMultipart,
-  };
+  class DocumentSink;
 
   void _open_file();
   void _connect();
@@ -149,16 +145,27 @@ class YRDataSourceDescriptor {
   /// Flushes, then receives once; notes a connection that has ended.
   void _receive_once();
   void _take_input();
-  int32_t _read_state(YRByteBuffer& buffer);
   int32_t _read_header(YRByteBuffer& buffer);
-  bool _take_redirect(const std::string& header);
+  /// Reads the next header of the receive buffer, passing over interim
+  /// answers. False while none has come whole, or when it failed.
+  bool _take_final_header(YRClientHeader& header, YRStatusLine& statusLine);
+  bool _take_redirect(const YRClientHeader& header);
   /// The connection to the redirect URL; what fails there is noted first.
   void _connect_redirect();
-  bool _take_framing(const std::string& header);
-  int32_t _read_length_body(YRByteBuffer& buffer);
-  int32_t _read_chunked_body(YRByteBuffer& buffer);
-  int32_t _read_multipart_body(YRByteBuffer& buffer);
-  bool _at_closing_boundary() const;
+  bool _take_framing(const YRClientHeader& header, const YRStatusLine& statusLine);
+  bool _take_multipart_type(const YRClientHeader& header);
+  /// A body state's step: receives once, then reads what came.
+  int32_t _read_body_state(YRByteBuffer& buffer);
+  /// Reads the body bytes that have come; gives the step's result.
+  int32_t _read_body(YRByteBuffer& buffer);
+  /// The chunks that have come; false when the answer failed. `ended` once
+  /// the last chunk came.
+  bool _read_chunks(YRBodySink& route, bool& ended);
+  /// A Content-Length or unframed body's bytes; true once the length is read.
+  bool _read_plain_body(const char* bytes, uint32_t count, YRBodySink& route);
+  /// How a multipart body stands after its bytes were read; `ended` when
+  /// its framing has ended.
+  int32_t _multipart_result(bool ended);
   /// Appends body bytes, counting them against the document limit.
   void _deliver(YRByteBuffer& buffer, const void* bytes, uint32_t count);
   bool _would_exceed_document(uint64_t more) const;
@@ -180,11 +187,13 @@ class YRDataSourceDescriptor {
   std::unique_ptr<YRStandardIOBufferTCPIP> _connection;
   std::unique_ptr<YRDataSourceConnectionRecord> _connectionRecord;
   uint32_t _flags = 0;
-  // Bytes still expected: the rest of a Content-Length body, of the current
-  // chunk with its closing line end, or of the current multipart part.
+  // Bytes of a Content-Length body still expected.
   uint32_t _remaining = 0;
-  // "--" and the multipart boundary of the response.
-  std::string _boundary;
+  // Bytes of the receive buffer searched for a header's end without finding it.
+  size_t _headerSearched = 0;
+  YRChunkedBody _chunked;
+  // The parts of a multipart answer's body; none for other answers.
+  std::unique_ptr<YRMultipartBody> _multipart;
   YRURL _redirectUrl;
   int32_t _status = 0;
   std::string _reason;

@@ -3,71 +3,116 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <string_view>
-#include <utility>
 
 #include "foundation/yrstring.h"
 #include "net/yrhttpsyntax.h"
 
 namespace {
 
-constexpr char kLineEnd[] = "\r\n";
-constexpr char kBlanks[] = " \t";
-constexpr uint32_t kClosingLineEndBytes = 2;
+constexpr std::string_view kBlanks = " \t";
 constexpr uint64_t kBeyond32Bits = uint64_t{1} << 32;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+bool is_control_but_tab(char c) {
+  return c != '\t' && has_control_character(std::string_view(&c, 1));
+}
 
 /// Calls `take` with the value of each field called `lowerName`, in order,
 /// until it returns false.
 template <typename Take>
-void for_each_field(const std::string& header, const std::string& lowerName, Take take) {
-  std::string::size_type lineStart = header.find(kLineEnd);
-  while (lineStart != std::string::npos) {
-    lineStart += 2;
-    std::string::size_type lineEnd = header.find(kLineEnd, lineStart);
-    const std::string line = header.substr(lineStart, lineEnd == std::string::npos
-                                                          ? std::string::npos
-                                                          : lineEnd - lineStart);
-    const std::string::size_type colon = line.find(':');
-    if (colon != std::string::npos && to_lower(line.substr(0, colon)) == lowerName &&
-        !take(trim(line.substr(colon + 1), kBlanks))) {
-      return;
-    }
-    lineStart = lineEnd;
+void for_each_field(const YRClientHeader& header, const std::string& lowerName, Take take) {
+  for (const auto& [name, value] : header.fields) {
+    if (name == lowerName && !take(value)) return;
   }
 }
 
-/// The value of the leading digits of `text`, held at kBeyond32Bits once it
-/// passes 32 bits, so that no length overflows.
-uint64_t leading_digits_value(std::string_view text) {
+/// The value of the digits of `text`, held at kBeyond32Bits once it passes
+/// 32 bits, so that no length overflows.
+uint64_t digits_value(std::string_view text) {
   uint64_t value = 0;
-  for (size_t at = 0; at < text.size() && is_digit(text[at]); ++at) {
-    value = std::min(kBeyond32Bits, value * 10 + static_cast<uint64_t>(text[at] - '0'));
+  for (char c : text) {
+    value = std::min(kBeyond32Bits, value * 10 + static_cast<uint64_t>(c - '0'));
   }
   return value;
 }
 
-/// The decimal number at the start of `text` (read up to the first non-digit);
-/// none without a digit or when it does not fit 32 bits.
-std::optional<uint32_t> decimal_number(std::string_view text) {
-  if (text.empty() || !is_digit(text[0])) return std::nullopt;
-  const uint64_t value = leading_digits_value(text);
-  if (value == kBeyond32Bits) return std::nullopt;
-  return static_cast<uint32_t>(value);
+/// One field line after the first; gives why it cannot be read, or "".
+std::string add_field_line(std::string_view line, YRClientHeader& split) {
+  if (is_blank(line.front())) {
+    // A folded line goes on with the value above it, a blank in its place.
+    if (split.fields.empty()) return "a folded line with no field above it";
+    std::string& value = split.fields.back().second;
+    const std::string_view more = trim_view(line, kBlanks);
+    if (!more.empty()) value.append(value.empty() ? "" : " ").append(more);
+    return "";
+  }
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return "a header line without a colon";
+  const std::string_view name = line.substr(0, colon);
+  if (!is_http_token(name)) return "field name \"" + std::string(name) + "\" is not a token";
+  split.fields.emplace_back(to_lower(std::string(name)),
+                            std::string(trim_view(line.substr(colon + 1), kBlanks)));
+  return "";
 }
 
 }  // namespace
 
-std::optional<std::string> client_header_field(const std::string& header,
+std::optional<YRHeaderEnd> client_header_end(std::string_view bytes, size_t from) {
+  for (size_t lf = bytes.find('\n', from); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1)) {
+    size_t next = lf + 1;
+    if (next < bytes.size() && bytes[next] == '\r') ++next;
+    if (next < bytes.size() && bytes[next] == '\n') {
+      const size_t headerBytes = lf > 0 && bytes[lf - 1] == '\r' ? lf - 1 : lf;
+      return YRHeaderEnd{headerBytes, next + 1 - headerBytes};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string client_split_header(std::string_view header, YRClientHeader& split) {
+  split = YRClientHeader();
+  bool first = true;
+  for (;;) {
+    const size_t lf = header.find('\n');
+    std::string_view line = header.substr(0, lf);
+    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Some peers end a line there, others do not: either reading hides a field.
+    if (line.find('\r') != std::string_view::npos) return "a CR that ends no line in the header";
+    if (first) {
+      split.firstLine = std::string(line);
+      first = false;
+    } else if (line.empty()) {
+      return "an empty line inside the header";
+    } else if (std::string why = add_field_line(line, split); !why.empty()) {
+      return why;
+    }
+    if (lf == std::string_view::npos) return "";
+    header.remove_prefix(lf + 1);
+  }
+}
+
+std::optional<std::string> client_header_field(const YRClientHeader& header,
                                                const std::string& lowerName) {
   std::optional<std::string> found;
-  for_each_field(header, lowerName, [&found](std::string value) {
-    found = std::move(value);
+  for_each_field(header, lowerName, [&found](const std::string& value) {
+    found = value;
     return false;
   });
   return found;
 }
 
-YRContentLength client_content_length(const std::string& header, uint32_t& length) {
+std::optional<std::string> client_header_list(const YRClientHeader& header,
+                                              const std::string& lowerName) {
+  std::optional<std::string> list;
+  for_each_field(header, lowerName, [&list](const std::string& value) {
+    list = list ? *list + ", " + value : value;
+    return true;
+  });
+  return list;
+}
+
+YRContentLength client_content_length(const YRClientHeader& header, uint32_t& length) {
   YRContentLength outcome = YRContentLength::Missing;
   uint64_t announced = 0;
   for_each_field(header, "content-length", [&](const std::string& value) {
@@ -79,7 +124,7 @@ YRContentLength client_content_length(const std::string& header, uint32_t& lengt
         outcome = YRContentLength::NotANumber;
         return false;
       }
-      const uint64_t number = leading_digits_value(listed);
+      const uint64_t number = digits_value(listed);
       if (outcome == YRContentLength::Read && number != announced) {
         outcome = YRContentLength::Differing;
         return false;
@@ -96,41 +141,100 @@ YRContentLength client_content_length(const std::string& header, uint32_t& lengt
   return outcome;
 }
 
-namespace {
-
-/// The status line after its first space, without the blanks that follow it.
-std::string after_version(const std::string& header) {
-  const std::string statusLine = header.substr(0, header.find(kLineEnd));
-  const std::string::size_type space = statusLine.find(' ');
-  return space == std::string::npos ? std::string() : trim_left(statusLine.substr(space + 1), " ");
+std::string client_length_refusal(YRContentLength announced) {
+  switch (announced) {
+    case YRContentLength::NotANumber: return "Content-Length is not a decimal number";
+    case YRContentLength::Differing: return "Content-Length values differ";
+    case YRContentLength::TooLarge: return "Content-Length is not a number that fits";
+    case YRContentLength::Missing:
+    case YRContentLength::Read: break;
+  }
+  return "Content-Length not read";
 }
 
-}  // namespace
-
-std::optional<uint32_t> client_header_status(const std::string& header) {
-  return decimal_number(after_version(header));
+std::optional<YRStatusLine> client_status_line(const std::string& line) {
+  constexpr std::string_view kVersion = "HTTP/1.";
+  constexpr size_t kCodeDigits = 3;
+  if (line.compare(0, kVersion.size(), kVersion) != 0 || line.size() <= kVersion.size() ||
+      !is_digit(line[kVersion.size()])) {
+    return std::nullopt;
+  }
+  YRStatusLine status;
+  status.http10 = line[kVersion.size()] == '0';
+  std::string_view rest(line);
+  rest.remove_prefix(kVersion.size() + 1);
+  if (rest.empty() || !is_blank(rest.front())) return std::nullopt;
+  rest = trim_view(rest, kBlanks);
+  const std::string_view code = rest.substr(0, kCodeDigits);
+  if (code.size() != kCodeDigits || !is_http_decimal(code)) return std::nullopt;
+  rest.remove_prefix(kCodeDigits);
+  if (!rest.empty() && !is_blank(rest.front())) return std::nullopt;
+  status.status = static_cast<uint32_t>(digits_value(code));
+  status.reason = std::string(trim_view(rest, kBlanks));
+  return status;
 }
 
-std::string client_header_reason(const std::string& header) {
-  const std::string codeAndReason = after_version(header);
-  std::string::size_type digits = 0;
-  while (digits < codeAndReason.size() && is_digit(codeAndReason[digits])) ++digits;
-  return trim(codeAndReason.substr(digits), kBlanks);
-}
-
-YRChunkSize client_chunk_size(const std::string& line, uint32_t& size) {
-  if (line.empty() || hex_value(line[0]) < 0) return YRChunkSize::NoDigit;
+YRChunkSize client_chunk_size(std::string_view line, uint32_t& size) {
   uint64_t value = 0;
-  for (char c : line) {
-    const int32_t digit = hex_value(c);
-    if (digit < 0) break;
-    value = value * 16 + static_cast<uint64_t>(digit);
-    if (value > std::numeric_limits<uint32_t>::max() - kClosingLineEndBytes) {
-      return YRChunkSize::TooLarge;
+  size_t at = 0;
+  for (; at < line.size() && hex_value(line[at]) >= 0; ++at) {
+    value = value * 16 + static_cast<uint64_t>(hex_value(line[at]));
+    if (value > std::numeric_limits<uint32_t>::max()) return YRChunkSize::TooLarge;
+  }
+  if (at == 0) return YRChunkSize::NoDigit;
+  while (at < line.size() && is_blank(line[at])) ++at;
+  if (at < line.size()) {
+    // Extensions are passed over; a control character in them may end the
+    // line for another reader.
+    const std::string_view extensions = line.substr(at);
+    if (extensions.front() != ';' ||
+        std::any_of(extensions.begin(), extensions.end(), is_control_but_tab)) {
+      return YRChunkSize::NotASize;
     }
   }
   size = static_cast<uint32_t>(value);
   return YRChunkSize::Read;
+}
+
+std::string client_media_type(std::string_view mediaType) {
+  return to_lower(std::string(trim_view(mediaType.substr(0, mediaType.find(';')), kBlanks)));
+}
+
+std::optional<std::string> client_media_parameter(std::string_view mediaType,
+                                                  std::string_view lowerName) {
+  size_t at = mediaType.find(';');
+  if (at == std::string_view::npos) return std::nullopt;
+  const auto skip_blanks = [&] {
+    while (at < mediaType.size() && is_blank(mediaType[at])) ++at;
+  };
+  while (at < mediaType.size()) {
+    if (mediaType[at] != ';') return std::nullopt;
+    ++at;
+    skip_blanks();
+    if (at == mediaType.size() || mediaType[at] == ';') continue;
+    const size_t equals = mediaType.find('=', at);
+    if (equals == std::string_view::npos) return std::nullopt;
+    const std::string_view name = mediaType.substr(at, equals - at);
+    if (!is_http_token(name)) return std::nullopt;
+    at = equals + 1;
+    std::string value;
+    if (at < mediaType.size() && mediaType[at] == '"') {
+      for (++at; at < mediaType.size() && mediaType[at] != '"'; ++at) {
+        if (mediaType[at] == '\\' && at + 1 < mediaType.size()) ++at;
+        value += mediaType[at];
+      }
+      if (at == mediaType.size()) return std::nullopt;  // no closing quote
+      ++at;
+    } else {
+      const size_t end = std::min(mediaType.find_first_of("; \t", at), mediaType.size());
+      value = std::string(mediaType.substr(at, end - at));
+      if (!is_http_token(value)) return std::nullopt;
+      at = end;
+    }
+    skip_blanks();
+    if (to_lower(std::string(name)) == lowerName) return value;
+  }
+  return std::nullopt;
 }
 
 bool client_has_control_or_blank(const std::string& text) {

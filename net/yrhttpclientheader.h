@@ -1,41 +1,98 @@
 #pragma once
-// Reading the parts of a response header (or of a multipart part header) that
-// the HTTP client acts on. Fields are matched by whole name, so a
-// "Content-Location" is never taken for a "Location".
+// Reading the header of an answer (or of a multipart part) as HTTP/1.1 frames
+// it: where it ends, its lines and fields, and the values the HTTP client acts
+// on. A line that a peer may read otherwise than we do is refused, never
+// skipped, so no field hides from the client. Fields are matched by whole
+// name, so a "Content-Location" is never taken for a "Location".
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-/// The value of the first field called `lowerName` (compared without case)
-/// in the lines after the header's first line, without the blanks around it.
-std::optional<std::string> client_header_field(const std::string& header,
+namespace yrclient {
+/// A header (of an answer or of a multipart part) that has not ended within
+/// this many bytes is refused, so a peer cannot make the buffer grow.
+constexpr uint32_t kMaxHeaderBytes = 8192;
+}  // namespace yrclient
+
+/// Where a header ends: the bytes before its empty line, and the line ends
+/// that close it (4 for CR LF CR LF, fewer where a LF stands alone).
+struct YRHeaderEnd {
+  size_t headerBytes = 0;
+  size_t endBytes = 0;
+};
+
+/// The end of the header at the start of `bytes`; lines end with LF, or CR
+/// LF. None while its empty line has not come. A search that found none in
+/// n bytes may go on from n - 3 when more have come.
+std::optional<YRHeaderEnd> client_header_end(std::string_view bytes, size_t from = 0);
+
+/// A header split into its lines.
+struct YRClientHeader {
+  /// The status line, or a part's boundary line.
+  std::string firstLine;
+  /// Lower-case name and value without the blanks around it, in order; a
+  /// folded line is part of the value above it, joined by a blank.
+  std::vector<std::pair<std::string, std::string>> fields;
+};
+
+/// Splits the header (without its closing empty line). Gives why it cannot
+/// be read, or "" when it was: a CR that ends no line, a folded line with no
+/// field above it, or a line that is not a token, a colon and a value.
+std::string client_split_header(std::string_view header, YRClientHeader& split);
+
+/// The value of the first field called `lowerName`.
+std::optional<std::string> client_header_field(const YRClientHeader& header,
                                                const std::string& lowerName);
+
+/// Every field called `lowerName` as one list, as HTTP reads repeated fields;
+/// none without such a field.
+std::optional<std::string> client_header_list(const YRClientHeader& header,
+                                              const std::string& lowerName);
 
 /// Outcome of reading the length that a header announces.
 enum class YRContentLength { Missing, Read, NotANumber, Differing, TooLarge };
 
-/// Reads every Content-Length field of the header (or part header): one
-/// decimal number with blanks around it, or that number repeated in a list
-/// or in several fields. Any other value frames the body otherwise for some
-/// peer, so none of it is read as a length.
-YRContentLength client_content_length(const std::string& header, uint32_t& length);
+/// Reads every Content-Length field: one decimal number with blanks around
+/// it, or that number repeated in a list or in several fields. Any other
+/// value frames the body otherwise for some peer, so none of it is read.
+YRContentLength client_content_length(const YRClientHeader& header, uint32_t& length);
 
-/// The status code after the first space of the status line; none when no
-/// digit follows or the number does not fit.
-std::optional<uint32_t> client_header_status(const std::string& header);
+/// Why a length that was not Read leaves the body unread.
+std::string client_length_refusal(YRContentLength announced);
 
-/// The reason phrase after the status code, without the blanks around it;
-/// "" when there is none.
-std::string client_header_reason(const std::string& header);
+struct YRStatusLine {
+  uint32_t status = 0;
+  /// The reason phrase without the blanks around it; "" without one.
+  std::string reason;
+  /// HTTP/1.0, which frames no body by a transfer coding.
+  bool http10 = false;
+};
+
+/// "HTTP/1.x", a three-digit status code and an optional reason; none for
+/// any other line.
+std::optional<YRStatusLine> client_status_line(const std::string& line);
 
 /// Outcome of reading a chunk-size line.
-enum class YRChunkSize { Read, NoDigit, TooLarge };
+enum class YRChunkSize { Read, NoDigit, NotASize, TooLarge };
 
-/// Reads the hexadecimal number at the start of a chunk-size line (extensions
-/// after it are ignored). TooLarge when it would not fit 32 bits with the two
-/// bytes of the chunk's closing line end added.
-YRChunkSize client_chunk_size(const std::string& line, uint32_t& size);
+/// Reads a chunk-size line: hexadecimal digits, then optionally blanks and
+/// ";" with extensions, which are passed over. NotASize for anything else
+/// after the digits; TooLarge when the size would not fit 32 bits.
+YRChunkSize client_chunk_size(std::string_view line, uint32_t& size);
+
+/// The type and subtype of a media type, lower case, without its parameters.
+std::string client_media_type(std::string_view mediaType);
+
+/// The value of the parameter `lowerName` of a media type such as
+/// "multipart/x-mixed-replace; boundary=Frame": a token, or a quoted string
+/// without its quotes. None without it, or when the parameters cannot be read.
+std::optional<std::string> client_media_parameter(std::string_view mediaType,
+                                                  std::string_view lowerName);
 
 /// True when `text` holds a control character, a blank or DEL: such a text
 /// would change the request line or add lines to the request.

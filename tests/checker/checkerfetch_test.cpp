@@ -107,7 +107,8 @@ std::string ok_typed(const std::string& type, const std::string& body) {
 }
 
 // The document is checked in UTF-8, whatever it came in; its Content-Type
-// beats what it declares itself, and a redirect's type counts for nothing.
+// (a multipart answer's parts') beats what it declares itself, and a
+// redirect's type counts for nothing.
 TEST(CheckerFetch, ADocumentIsReadInTheEncodingItsAnswerDeclares) {
   const std::string page = "<meta charset=\"utf-8\"><p>Gr\xFC\xDF" "e</p>";
   const std::string utf16 = std::string("\xFF\xFE<\0p\0>\0\xFC\0\0\0x\0", 14);
@@ -115,10 +116,16 @@ TEST(CheckerFetch, ADocumentIsReadInTheEncodingItsAnswerDeclares) {
       {ClosingAnswer({"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:{PORT}/p.html\r\n"
                       "Content-Type: text/html; charset=utf-16\r\nContent-Length: 0\r\n\r\n"}),
        ClosingAnswer({ok_typed("text/html; charset=ISO-8859-1", page)}),
-       ClosingAnswer({ok_typed("text/html", utf16)})});
+       ClosingAnswer({ok_typed("text/html", utf16)}),
+       ClosingAnswer({ok_typed("multipart/x-mixed-replace; boundary=F",
+                               "--F\r\nContent-Type: text/css; charset=utf-16le\r\n"
+                               "Content-Length: 6\r\n\r\n" + std::string("p\0{\0}\0", 6) +
+                               "\r\n--F--\r\n")})});
   EXPECT_EQ(fetch_document(server.Url("/moved.html")).content,
             "<meta charset=\"utf-8\"><p>Gr\xC3\xBC\xC3\x9F" "e</p>");
   EXPECT_EQ(fetch_document(server.Url("/u.html")).content, std::string("<p>\xC3\xBC\0x", 7));
+  // A multipart answer's document in the encoding of its parts.
+  EXPECT_EQ(fetch_document(server.Url("/parts.css")).content, "p{}");
 }
 
 TEST(CheckerFetch, AddressesThatCannotBeFetchedAreRefusedWithAMessage) {
@@ -142,21 +149,41 @@ TEST(CheckerFetch, AddressesThatCannotBeFetchedAreRefusedWithAMessage) {
   }
 }
 
+/// Parts of 1 MiB each, and one of `extra` bytes, in a multipart body whose
+/// chunks end elsewhere than its parts.
+std::string chunked_parts(int parts, size_t extra) {
+  const std::string mebibyte(1 << 20, 'x');
+  std::string body;
+  for (int i = 0; i < parts; ++i) body += "--F\r\nContent-Length: 1048576\r\n\r\n" + mebibyte + "\r\n";
+  body += "--F\r\nContent-Length: " + std::to_string(extra) + "\r\n\r\n" +
+          std::string(extra, 'x') + "\r\n--F--\r\n";
+  std::string chunked = "HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=F\r\n"
+                        "Transfer-Encoding: chunked\r\n\r\n";
+  for (size_t at = 0; at < body.size(); at += mebibyte.size()) {
+    chunked += Chunk(body.substr(at, mebibyte.size()));
+  }
+  return chunked + "0\r\n\r\n";
+}
+
 TEST(CheckerFetch, ADocumentOf16MiBIsTakenAndOneByteMoreRefused) {
-  // Announced too large, and too large only once the chunks have added up.
+  // Announced too large, and too large only once the chunks or parts have added up.
   const std::string chunk = std::string(1 << 20, 'x');
   std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
   for (int i = 0; i < 17; ++i) chunked += "100000\r\n" + chunk + "\r\n";
   chunked += "0\r\n\r\n";
   FakeHttpServer server(
-      {ClosingAnswer({ok(std::string(16 << 20, 'x'))}),
+      {ClosingAnswer({ok(std::string(16 << 20, 'x'))}), ClosingAnswer({chunked_parts(15, 1 << 20)}),
        ClosingAnswer({"HTTP/1.1 200 OK\r\nContent-Length: 16777217\r\n\r\n"}),
-       ClosingAnswer({chunked})});
-  const YRFetchedDocument whole = fetch_document(server.Url("/exactly"));
-  EXPECT_TRUE(whole.loaded);
-  EXPECT_EQ(whole.refusal, "");
-  EXPECT_EQ(whole.content.size(), 16u << 20);
-  for (const char* path : {"/announced", "/chunked"}) {
+       ClosingAnswer({chunked}), ClosingAnswer({chunked_parts(16, 1)})});
+  for (const char* path : {"/exactly", "/parts"}) {
+    SCOPED_TRACE(path);
+    const YRFetchedDocument whole = fetch_document(server.Url(path));
+    EXPECT_TRUE(whole.loaded);
+    EXPECT_EQ(whole.refusal, "");
+    EXPECT_EQ(whole.content.size(), 16u << 20);
+    EXPECT_EQ(whole.content.find_first_not_of('x'), std::string::npos);
+  }
+  for (const char* path : {"/announced", "/chunked", "/parts"}) {
     SCOPED_TRACE(path);
     const YRFetchedDocument fetched = fetch_document(server.Url(path));
     EXPECT_FALSE(fetched.loaded);

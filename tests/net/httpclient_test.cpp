@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,13 +46,6 @@ Fetched fetch(const std::string& url, uint32_t bufferStep = 2048) {
 const std::string kHeader200 = "HTTP/1.1 200 OK\r\n";
 const std::string kChunkedHeader = kHeader200 + "Transfer-Encoding: chunked\r\n\r\n";
 
-std::string length_prefixed(const std::string& part) {
-  const uint32_t length = static_cast<uint32_t>(part.size());
-  std::string prefix(sizeof(length), '\0');
-  std::memcpy(&prefix[0], &length, sizeof(length));
-  return prefix + part;
-}
-
 }  // namespace
 
 TEST(HTTPClientTest, SendsTheRequestAndLogsItWithTheHeader) {
@@ -76,6 +68,8 @@ TEST(HTTPClientTest, SendsTheRequestAndLogsItWithTheHeader) {
   }
 }
 
+namespace {
+
 struct AnswerCase {
   const char* name;
   std::vector<std::string> pieces;
@@ -85,9 +79,22 @@ struct AnswerCase {
   bool closeAfter = false;
 };
 
-TEST(HTTPClientTest, ReadsEachFramingAndEndsEveryBadAnswer) {
+const std::string kMultipartHeader =
+    kHeader200 + "Content-Type: multipart/x-mixed-replace; boundary=Frame\r\n";
+
+// Every way of framing a body that the client reads, and each way that it
+// refuses, as a peer sends them.
+std::vector<AnswerCase> framing_cases() {
   const std::string tooLong(8200, 'x');
-  const std::vector<AnswerCase> cases = {
+  const std::string parts = "--Frame\r\nContent-Length: 3\r\n\r\nabc\r\n--Frame\r\n"
+                            "Content-Type: text/plain\r\nContent-Length: 3\r\n\r\ndef\r\n--Frame--\r\n";
+  // A header of exactly the limit, and one byte more.
+  const auto header_of = [](size_t bytes) {
+    std::string header = kHeader200 + "Content-Length: 2\r\nX-Fill: ";
+    header += std::string(bytes - header.size(), 'f');
+    return header + "\r\n\r\nok";
+  };
+  return {
       {"length body in the header's read", {kHeader200 + "Content-Length: 5\r\n\r\nhello"}, 4,
        "hello", ""},
       {"header split over reads",
@@ -95,19 +102,43 @@ TEST(HTTPClientTest, ReadsEachFramingAndEndsEveryBadAnswer) {
       {"length 0", {kHeader200 + "Content-Length: 0\r\n\r\n"}, 4, "", ""},
       {"404 is a complete response", {"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"},
        4, "gone", ""},
-      {"body longer than announced", {kHeader200 + "Content-Length: 2\r\n\r\n", "abcdef"}, 5, "",
-       "more body bytes than Content-Length announced"},
+      {"bytes past the length in a later read", {kHeader200 + "Content-Length: 2\r\n\r\n", "abcdef"},
+       4, "ab", ""},
+      {"bytes past the length in the same read", {kHeader200 + "Content-Length: 2\r\n\r\nabcdef"},
+       4, "ab", ""},
+      {"lines that end with LF alone", {"HTTP/1.1 200 OK\nContent-Length: 5\n\nhello"}, 4, "hello",
+       ""},
+      {"a header exactly as long as the limit", {header_of(8192)}, 4, "ok", ""},
+      {"a header one byte longer than the limit", {header_of(8193)}, 5, "",
+       "response header larger than 8192 bytes"},
+      {"interim answers before the answer",
+       {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\n",
+        kHeader200 + "Content-Length: 5\r\n\r\nhello"},
+       4, "hello", "HTTP/1.1 103 Early Hints"},
+      {"204 ends with its header", {"HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\nhello"},
+       4, "", ""},
       {"chunks and line ends split across reads",
-       {kChunkedHeader + "5\r", "\nhel", "lo\r", "\n6\r\n world\r\na;ext=1\r\n0123456789\r\n0\r\n\r\n"},
-       4, "hello world0123456789", ""},
-      {"transfer coding that is not read", {kHeader200 + "Transfer-Encoding: gzip\r\n\r\nxyz"}, 4,
-       "", ""},
-      {"chunk size that does not fit with its line end", {kChunkedHeader + "fffffffe\r\n"}, 5, "",
-       "chunk size does not fit"},
+       {kChunkedHeader + "5\r", "\nhel", "lo\r", "\n6\r\n world\r\na;ext=1\r\n0123456789\r\n",
+        "4 ; b\r\n!!!!\r\n0\r\n\r\n"},
+       4, "hello world0123456789!!!!", ""},
+      {"chunk size that is not only hexadecimal", {kChunkedHeader + "0x0e\r\n" + Chunk("abc")}, 5,
+       "", "chunk size line that is not a hexadecimal size"},
+      {"chunk data not followed by CR LF", {kChunkedHeader + "3\r\nabc}}0\r\n\r\n"}, 5, "abc",
+       "chunk data not followed by CR LF"},
       {"chunk size beyond 32 bits", {kChunkedHeader + "1ffffffff\r\n"}, 5, "",
        "chunk size does not fit"},
       {"endless chunk size line", {kChunkedHeader + std::string(2000, '1')}, 5, "",
        "chunk size line longer than 1024 bytes"},
+      {"chunk over the document limit", {kChunkedHeader + "1000001\r\n"}, 5, "",
+       "document larger than 16 MiB"},
+      {"transfer coding that is not read", {kHeader200 + "Transfer-Encoding: gzip\r\n\r\nxyz"}, 5,
+       "", "Transfer-Encoding gzip is not read"},
+      {"a coding beside chunked",
+       {kHeader200 + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + Chunk("x")},
+       5, "", "Transfer-Encoding gzip, chunked is not read"},
+      {"chunked in an HTTP/1.0 answer",
+       {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + Chunk("x") + "0\r\n\r\n"}, 5, "",
+       "Transfer-Encoding in an HTTP/1.0 answer"},
       {"Content-Length beyond 32 bits", {kHeader200 + "Content-Length: 4294967301\r\n\r\n"}, 5,
        "", "Content-Length is not a number that fits"},
       {"Content-Length with blanks around it", {kHeader200 + "Content-Length: \t 5 \r\n\r\nhello"},
@@ -120,24 +151,54 @@ TEST(HTTPClientTest, ReadsEachFramingAndEndsEveryBadAnswer) {
        5, "", "Content-Length is not a decimal number"},
       {"lengths that differ", {kHeader200 + "Content-Length: 3\r\nContent-Length: 5\r\n\r\nhello"},
        5, "", "Content-Length values differ"},
+      {"a length folded onto the next line",
+       {kHeader200 + "Content-Length: 3\r\n 5\r\n\r\nhello"}, 5, "",
+       "Content-Length is not a decimal number"},
+      {"a fold with no field above it", {kHeader200 + "\tContent-Length: 5\r\n\r\nhello"}, 5, "",
+       "a folded line with no field above it"},
+      {"blanks before a colon",
+       {kHeader200 + "Content-Length : 5\r\nContent-Length: 3\r\n\r\nhello"}, 5, "",
+       "field name \"Content-Length \" is not a token"},
+      {"a line without a colon", {kHeader200 + "Content-Length 5\r\n\r\nhello"}, 5, "",
+       "a header line without a colon"},
+      {"a lone LF ends a field line",
+       {kHeader200 + "Content-Length: 3\r\nX-Note: a\nContent-Length: 5\r\n\r\nhello"}, 5, "",
+       "Content-Length values differ"},
+      {"a lone CR in a field line",
+       {kHeader200 + "Content-Length: 3\r\nX-Note: a\rContent-Length: 5\r\n\r\nhello"}, 5, "",
+       "a CR that ends no line in the header"},
       {"Content-Length over the document limit",
        {kHeader200 + "Content-Length: 16777217\r\n\r\n"}, 5, "", "document larger than 16 MiB"},
-      {"chunk over the document limit", {kChunkedHeader + "1000001\r\n"}, 5, "",
-       "document larger than 16 MiB"},
       {"multipart with a closing boundary",
-       {kHeader200 + "Content-Type: multipart/x-mixed-replace;boundary=Frame\r\n\r\n",
-        "--Frame\r\nContent-Length: 3\r\n\r\nabc\r\n--Frame\r\nContent-Type: text/plain\r\n"
-        "Content-Length: 3\r\n\r\ndef",
-        "\r\n--Frame--\r\n"},
-       4, length_prefixed("abc") + length_prefixed("def"), "--Frame\r\nContent-Length: 3"},
+       {kMultipartHeader + "\r\n", parts.substr(0, 40), parts.substr(40)}, 4, "abcdef",
+       "--Frame\r\nContent-Length: 3"},
+      {"multipart in chunks",
+       {kMultipartHeader + "Transfer-Encoding: chunked\r\n\r\n" + Chunk(parts.substr(0, 33)) +
+        Chunk(parts.substr(33)) + "0\r\n\r\n"},
+       4, "abcdef", ""},
+      {"multipart framed by a length, ending without its closing boundary",
+       {kMultipartHeader + "Content-Length: 35\r\n\r\n" + parts.substr(0, 35) + "garbage"}, 4,
+       "abc", ""},
+      {"multipart with a preamble and an empty part",
+       {kMultipartHeader + "\r\nnot a part\r\n\r\n--Frame\r\nContent-Length: 0\r\n\r\n\r\n" +
+        parts},
+       4, "abcdef", ""},
+      {"multipart part longer than its length",
+       {kMultipartHeader + "\r\n--Frame\r\nContent-Length: 2\r\n\r\nabc\r\n--Frame--\r\n"}, 5, "ab",
+       "part header without the boundary"},
+      {"multipart ended by its length inside a part",
+       {kMultipartHeader + "Content-Length: 32\r\n\r\n" + parts.substr(0, 32)}, 5, "ab",
+       "the answer ended inside a multipart part"},
+      {"multipart with a quoted boundary and another parameter",
+       {kHeader200 + "Content-Type: multipart/x-mixed-replace; boundary=\"Frame\"; x=1\r\n\r\n" +
+        parts},
+       4, "abcdef", ""},
       {"multipart part whose length is not a number",
-       {kHeader200 + "Content-Type: multipart/x-mixed-replace; boundary=Frame\r\n\r\n"
-                     "--Frame\r\nContent-Length: 2 1\r\n\r\nabc"},
-       5, "", "part Content-Length is not a decimal number"},
+       {kMultipartHeader + "\r\n--Frame\r\nContent-Length: 2 1\r\n\r\nabc"}, 5, "",
+       "part Content-Length is not a decimal number"},
       {"multipart part without a length",
-       {kHeader200 + "Content-Type: multipart/x-mixed-replace; boundary=Frame\r\n\r\n"
-                     "--Frame\r\nContent-Type: text/plain\r\n\r\nabc"},
-       5, "", "part header without Content-Length"},
+       {kMultipartHeader + "\r\n--Frame\r\nContent-Type: text/plain\r\n\r\nabc"}, 5, "",
+       "part header without Content-Length"},
       {"early close", {kHeader200 + "Content-Length: 10\r\n\r\nabc"}, 5, "abc",
        "connection ended before the response was complete", true},
       {"no length information", {kHeader200 + "\r\nbody"}, 5, "",
@@ -145,15 +206,53 @@ TEST(HTTPClientTest, ReadsEachFramingAndEndsEveryBadAnswer) {
       {"header without end", {"HTTP/1.1 200 OK\r\n" + tooLong}, 5, "",
        "response header larger than 8192 bytes"},
       {"status line without a status", {"garbage\r\nContent-Length: 0\r\n\r\n"}, 5, "",
-       "status line without a status code"},
+       "status line that is not HTTP/1.x and a three-digit status"},
+      {"status code of four digits", {"HTTP/1.1 2000 OK\r\nContent-Length: 0\r\n\r\n"}, 5, "",
+       "status line that is not HTTP/1.x and a three-digit status"},
   };
-  for (const AnswerCase& c : cases) {
+}
+
+/// The log's note of why the fetch failed; "" when it did not.
+std::string failure_of(const std::string& log) {
+  const size_t note = log.find("fetch failed:");
+  return note == std::string::npos ? "" : log.substr(note);
+}
+
+/// The case's answer as one piece: what the peer sends, whatever the reads.
+FakeAnswer whole(const AnswerCase& c) {
+  std::string bytes;
+  for (const std::string& piece : c.pieces) bytes += piece;
+  return FakeAnswer{{bytes}, c.closeAfter};
+}
+
+}  // namespace
+
+TEST(HTTPClientTest, ReadsEachFramingAndEndsEveryBadAnswer) {
+  for (const AnswerCase& c : framing_cases()) {
     SCOPED_TRACE(c.name);
     FakeHttpServer server({FakeAnswer{c.pieces, c.closeAfter}});
     const Fetched fetched = fetch(server.Url("/doc"));
     EXPECT_EQ(fetched.results.back(), c.lastResult);
     EXPECT_EQ(fetched.body, c.body);
     EXPECT_NE(fetched.log.find(c.logLine), std::string::npos) << fetched.log;
+  }
+}
+
+// Guards: bytes past a length were dropped in one read and refused in a
+// later one, and a header end that trickled in past the limit was refused
+// only when it came apart.
+TEST(HTTPClientTest, AnAnswerEndsAlikeInOnePieceAndInSmallOnes) {
+  for (const AnswerCase& c : framing_cases()) {
+    SCOPED_TRACE(c.name);
+    const FakeAnswer answer = whole(c);
+    // Large answers in pieces of a prime size, so their splits fall everywhere.
+    const size_t pieceBytes = answer.pieces[0].size() > 1024 ? 61 : 1;
+    FakeHttpServer server({answer, Trickled(answer, pieceBytes)});
+    const Fetched inOne = fetch(server.Url("/doc"));
+    const Fetched inPieces = fetch(server.Url("/doc"));
+    EXPECT_EQ(inPieces.results.back(), inOne.results.back());
+    EXPECT_EQ(inPieces.body, inOne.body);
+    EXPECT_EQ(failure_of(inPieces.log), failure_of(inOne.log));
   }
 }
 
@@ -310,7 +409,7 @@ TEST(HTTPClientTest, TheExchangeLogKeepsItsFirst64KiB) {
        parts + "--Frame--\r\n"})});
   const Fetched fetched = fetch(server.Url("/doc"));
   EXPECT_EQ(fetched.results.back(), 4);
-  EXPECT_EQ(fetched.body.size(), 2000u * (4 + 1));
+  EXPECT_EQ(fetched.body, std::string(2000, 'x'));
   EXPECT_EQ(fetched.log.rfind("\n["), 64u * 1024);
   EXPECT_EQ(fetched.log.find(" more bytes of the exchange log left out]\n"),
             fetched.log.size() - 42);

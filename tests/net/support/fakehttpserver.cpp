@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -16,8 +18,8 @@
 
 namespace {
 
-// Long enough that the client has taken the previous piece in its own read.
-constexpr std::chrono::milliseconds kPauseBetweenPieces{60};
+// Between the pieces of a trickled answer: most reach the client apart.
+constexpr std::chrono::milliseconds kPauseBetweenPieces{2};
 
 void send_all(int32_t client, const std::string& bytes) {
   size_t sent = 0;
@@ -59,6 +61,28 @@ FakeAnswer Answer(std::vector<std::string> pieces) { return FakeAnswer{std::move
 
 FakeAnswer ClosingAnswer(std::vector<std::string> pieces) {
   return FakeAnswer{std::move(pieces), true};
+}
+
+std::string Chunk(const std::string& data) {
+  char size[20];
+  std::snprintf(size, sizeof(size), "%zx\r\n", data.size());
+  return size + data + "\r\n";
+}
+
+FakeAnswer Trickled(const FakeAnswer& answer, size_t pieceBytes) {
+  FakeAnswer trickled{{}, answer.closeAfter, kPauseBetweenPieces};
+  const std::string placeholder = "{PORT}";
+  for (const std::string& piece : answer.pieces) {
+    for (size_t at = 0; at < piece.size();) {
+      // The port is put in piece by piece: its placeholder stays whole.
+      size_t length = piece.compare(at, placeholder.size(), placeholder) == 0
+                          ? placeholder.size()
+                          : std::min(pieceBytes, piece.find(placeholder, at) - at);
+      trickled.pieces.push_back(piece.substr(at, length));
+      at += length;
+    }
+  }
+  return trickled;
 }
 
 FakeHttpServer::FakeHttpServer(std::vector<FakeAnswer> answers) : _answers(std::move(answers)) {
@@ -161,6 +185,9 @@ bool FakeHttpServer::_accept_one(int32_t& client) {
     // TIME_WAIT, so many scripts in a row leave no ports behind.
     const int32_t orphanSeconds = -1;
     setsockopt(client, IPPROTO_TCP, TCP_LINGER2, &orphanSeconds, sizeof(orphanSeconds));
+    // Each piece leaves at once, however small.
+    const int32_t noDelay = 1;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
     return true;
   }
   return false;
@@ -179,7 +206,7 @@ std::string FakeHttpServer::_read_request(int32_t client) {
 
 void FakeHttpServer::_play(int32_t client, const FakeAnswer& answer) {
   for (size_t i = 0; i < answer.pieces.size() && !_stop; ++i) {
-    if (i > 0 && first_readable(_wake, -1, static_cast<int32_t>(kPauseBetweenPieces.count()))) {
+    if (i > 0 && first_readable(_wake, -1, static_cast<int32_t>(answer.pause.count()))) {
       return;
     }
     send_all(client, with_port(answer.pieces[i], _port));

@@ -6,6 +6,7 @@
 // the server has closed never waits in TIME_WAIT on its side.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -17,6 +18,9 @@ struct FakeAnswer {
   /// Close the connection after the last piece; otherwise it stays open
   /// (silent) until the server is destroyed.
   bool closeAfter = false;
+  /// Long enough by default that the client has taken the previous piece
+  /// in its own read.
+  std::chrono::milliseconds pause{60};
 };
 
 class FakeHttpServer {
@@ -69,3 +73,9 @@ class FakeHttpServer {
 FakeAnswer Answer(std::vector<std::string> pieces);
 /// The pieces as one answer that closes after its last piece.
 FakeAnswer ClosingAnswer(std::vector<std::string> pieces);
+/// The data as one chunk of the chunked coding: its size line, the data and CR LF.
+std::string Chunk(const std::string& data);
+/// The answer's bytes sent in pieces of `pieceBytes` (a byte at a time by
+/// default), with a short pause between them; it closes after its last
+/// byte when it did before.
+FakeAnswer Trickled(const FakeAnswer& answer, size_t pieceBytes = 1);

@@ -1,0 +1,73 @@
+#pragma once
+// A multipart/x-mixed-replace body read as it arrives: each part's header
+// (its boundary line and fields, Content-Length among them) and its bytes, up
+// to the closing boundary. Only the parts' bytes reach the document, in
+// order. Between a part's bytes and the next boundary line may stand one line
+// end, and before the first a preamble; anything else there is refused, as
+// it would be document text that no part holds.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/yrbodysink.h"
+
+class YRMultipartBody {
+ public:
+  enum class State {
+    Reading,
+    /// The closing boundary came: the parts are whole.
+    Closed,
+    /// A part header cannot be read; Why() says why.
+    Failed,
+    /// A part that the document has no room for.
+    TooLarge,
+  };
+
+  /// `boundary` as the answer's Content-Type names it.
+  explicit YRMultipartBody(const std::string& boundary);
+
+  /// Reads body bytes, passing the parts' bytes to `document`. Once the
+  /// state is no longer Reading, further bytes are dropped.
+  State Take(const char* bytes, uint32_t count, YRBodySink& document);
+  State Current() const { return _state; }
+  const std::string& Why() const { return _why; }
+  /// For a body that its framing has ended: "" when it ended between parts,
+  /// else why its parts are not whole.
+  std::string WhyUnfinished() const;
+  /// The part headers read since the last call, as they came.
+  std::vector<std::string> TakePartHeaders();
+  /// The Content-Type of the first part that has one; "" without.
+  const std::string& PartContentType() const { return _partContentType; }
+
+ private:
+  /// Reads part bytes and part headers from the pending bytes.
+  void _read_pending(YRBodySink& document);
+  /// Reads a part header; false while it has not come whole (or when the
+  /// body closed or failed).
+  bool _read_part_header(YRBodySink& document);
+  /// Reads a part header that has come whole; false when it failed.
+  bool _take_part_header(const std::string& text, YRBodySink& document);
+  /// Where the next boundary line should begin in `rest`: after the line end
+  /// that closes a part, or after the lines of a preamble. None while that
+  /// cannot be told yet.
+  bool _boundary_line_start(std::string_view rest, size_t& start) const;
+  bool _fail(std::string why);
+
+  std::string _delimiter;
+  // Bytes received and not yet read, from _pendingAt on.
+  std::string _pending;
+  size_t _pendingAt = 0;
+  // How far the search for the part header's end got without finding it,
+  // and where that header began.
+  size_t _searchedStart = 0;
+  size_t _searchedBytes = 0;
+  // Bytes of the current part still to come.
+  uint32_t _left = 0;
+  bool _beforeFirstPart = true;
+  State _state = State::Reading;
+  std::string _why;
+  std::string _partContentType;
+  std::vector<std::string> _partHeaders;
+};
