@@ -26,9 +26,9 @@ const char kUnknownFailureText[] = "an unknown exception was caught.";
 /// A failure without a position: the exchange, the message and what was written so far.
 void append_failure(YRXMLComplexElement& block, const YRCheckInput& input,
                     const std::string& message, const std::string& written) {
-  block.AddChild(new YRHTML_text2(escape_angles(input.exchangeLog)));
+  block.AddChild(new YRHTML_text2(escape_document_text(input.exchangeLog)));
   block.AddChild(new YRHTML_text2("<hr/>"));
-  block.AddChild(new YRHTML_text2(escape_angles(message)));
+  block.AddChild(new YRHTML_text2(escape_document_text(message)));
   block.AddChild(new YRHTML_text2(written));
 }
 
@@ -60,7 +60,7 @@ void parse_and_show(YRXMLComplexElement& body, YRXMLComplexElement& block,
   // Straight into the page's text: the coloured document is its largest part.
   std::string codeHtml;
   writer.WriteLineBlocks(codeHtml);
-  block.AddChild(new YRHTML_text2(escape_angles(input.exchangeLog)));
+  block.AddChild(new YRHTML_text2(escape_document_text(input.exchangeLog)));
   block.AddChild(new YRHTML_text2("<hr/>"));
   block.AddChild(new YRHTML_text2(std::move(codeHtml)));
   // Last: a check that fails before this point leaves the earlier result line.

@@ -56,9 +56,9 @@ void append_parse_failure(YRXMLComplexElement& block, const std::string& exchang
                           uint32_t position) {
   const size_t split = std::min<size_t>(position, content.size());
   const std::string place = std::to_string(position);
-  block.AddChild(new YRHTML_text2(escape_angles(exchangeLog)));
+  block.AddChild(new YRHTML_text2(escape_document_text(exchangeLog)));
   block.AddChild(new YRHTML_text2("<hr/>"));
-  block.AddChild(new YRHTML_a2("#here" + place, escape_angles(message)));
+  block.AddChild(new YRHTML_a2("#here" + place, escape_document_text(message)));
   block.AddChild(new YRHTML_text2("<hr/>"));
 
   const WrittenPart before = write_part(content.substr(0, split), 0, "", false);

@@ -2,7 +2,7 @@
 // frame loads, and what the page shows after a document too large to check,
 // an address that cannot be fetched, a fetch that brings no document or an
 // answer whose length cannot be trusted, an upload without a document, or a
-// zero byte in a document, a name or an answer.
+// zero byte or an "&" in a document, a name or an answer.
 
 #include <gtest/gtest.h>
 
@@ -357,6 +357,19 @@ TEST_F(CheckerPageServed, AZeroByteIsShownWhereverThePageQuotesIt) {
     EXPECT_EQ(page.find('\0'), std::string::npos);
     for (const std::string& quote : test.quoted) EXPECT_TRUE(holds(page, quote)) << page;
   }
+}
+
+// Guards: the exchange record and failure messages escaped "<" and ">" but
+// passed "&" raw, so a quoted character reference read as its character:
+// "X-Note: &lt;b&gt;" showed as "X-Note: <b>".
+TEST_F(CheckerPageServed, AnAmpersandReadsAsSentWhereverThePageQuotesIt) {
+  FakeHttpServer documents(
+      {ClosingAnswer({"HTTP/1.1 200 OK\r\nX-Note: &lt;b&gt;\r\nContent-Length: 5\r\n\r\np { }"})});
+  const std::string fetched = visit.LoadUrl(documents.Url("/a.css").substr(7)).body;
+  EXPECT_TRUE(holds(fetched, "X-Note: &amp;lt;b&amp;gt;\r\n")) << fetched;
+
+  const std::string message = failure_message(visit.Upload("sheet.css", "b { &lt;x }\n").body);
+  EXPECT_TRUE(holds(message, "} &amp;lt;x")) << message;
 }
 
 // Guards: a failure message that quotes the document passed on as its
