@@ -162,7 +162,7 @@ void YRDataSourceDescriptor::_connect() {
   _connection = std::make_unique<YRStandardIOBufferTCPIP>(
       yrnet::kConnectionBufferBytes, yrnet::kConnectionBufferBytes, socket.release());
   _receive = std::make_unique<YRByteBuffer>(yrclient::kReceiveBufferStep);
-  _headerSearched = 0;
+  _headerSearch = YRHeaderSearch();
   _connectionEnded.clear();
   _answered = false;
 }
@@ -269,22 +269,17 @@ bool YRDataSourceDescriptor::_take_final_header(YRClientHeader& header,
                                                 YRStatusLine& statusLine) {
   for (;;) {
     const std::string_view held(_receive->Data(), _receive->Length());
-    // Resumed where the last search stopped, so a header that trickles in
-    // is searched once.
-    const std::optional<YRHeaderEnd> end = client_header_end(held, _headerSearched);
-    // An end found later would lie past the limit.
-    if (end ? end->headerBytes > yrclient::kMaxHeaderBytes
-            : held.size() >= yrclient::kMaxHeaderBytes + 4) {
-      _fail("response header larger than " + std::to_string(yrclient::kMaxHeaderBytes) + " bytes");
-      return false;
+    switch (_headerSearch.Look(held)) {
+      case YRHeaderSearch::Outcome::Wait: return false;
+      case YRHeaderSearch::Outcome::TooLarge:
+        _fail("response header larger than " + std::to_string(yrclient::kMaxHeaderBytes) +
+              " bytes");
+        return false;
+      case YRHeaderSearch::Outcome::Found: break;
     }
-    if (!end) {
-      _headerSearched = held.size() >= 3 ? held.size() - 3 : 0;
-      return false;
-    }
-    const std::string text(held.substr(0, end->headerBytes));
-    _receive->Consume(static_cast<uint32_t>(end->headerBytes + end->endBytes));
-    _headerSearched = 0;
+    const YRHeaderEnd& end = _headerSearch.End();
+    const std::string text(held.substr(0, end.headerBytes));
+    _receive->Consume(static_cast<uint32_t>(end.headerBytes + end.endBytes));
     _log(text);
     if (const std::string why = client_split_header(text, header); !why.empty()) {
       _fail(why);
@@ -351,14 +346,13 @@ bool YRDataSourceDescriptor::_take_framing(const YRClientHeader& header,
     }
     _flags |= kChunked;
   } else {
-    uint32_t length = 0;
-    const YRContentLength announced = client_content_length(header, length);
-    if (announced != YRContentLength::Missing) _flags |= kLength;
-    if (announced != YRContentLength::Read && announced != YRContentLength::Missing) {
+    const YRContentLength announced = client_content_length(header, _remaining);
+    if (announced == YRContentLength::Read) {
+      _flags |= kLength;
+    } else if (announced != YRContentLength::Missing) {
       _fail(client_length_refusal(announced));
       return false;
     }
-    _remaining = length;
   }
   if (!_take_multipart_type(header)) return false;
   if (!_has(kLength | kChunked | kMultipart)) {
@@ -415,7 +409,7 @@ bool YRDataSourceDescriptor::_read_chunks(YRBodySink& route, bool& ended) {
   _take_input();
   const YRChunkedBody::Read read = _chunked.Take(*_receive, route);
   ended = read == YRChunkedBody::Read::Ended;
-  // A multipart body that closed before a failure of the chunks is whole.
+  // A multipart body that ended before the chunks failed says how it ended.
   const bool partsEnded = _multipart && _multipart->Current() != YRMultipartBody::State::Reading;
   switch (read) {
     case YRChunkedBody::Read::More:

@@ -189,8 +189,7 @@ class YRDataSourceDescriptor {
   uint32_t _flags = 0;
   // Bytes of a Content-Length body still expected.
   uint32_t _remaining = 0;
-  // Bytes of the receive buffer searched for a header's end without finding it.
-  size_t _headerSearched = 0;
+  YRHeaderSearch _headerSearch;
   YRChunkedBody _chunked;
   // The parts of a multipart answer's body; none for other answers.
   std::unique_ptr<YRMultipartBody> _multipart;

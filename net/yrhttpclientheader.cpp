@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t";
 constexpr uint64_t kBeyond32Bits = uint64_t{1} << 32;
+// CR LF CR LF.
+constexpr size_t kLongestHeaderEnd = 4;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -56,10 +58,10 @@ std::string add_field_line(std::string_view line, YRClientHeader& split) {
   return "";
 }
 
-}  // namespace
-
-std::optional<YRHeaderEnd> client_header_end(std::string_view bytes, size_t from) {
-  for (size_t lf = bytes.find('\n', from); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1)) {
+/// The end of the header at the start of `bytes`, looked for from `from` on.
+std::optional<YRHeaderEnd> header_end(std::string_view bytes, size_t from) {
+  for (size_t lf = bytes.find('\n', from); lf != std::string_view::npos;
+       lf = bytes.find('\n', lf + 1)) {
     size_t next = lf + 1;
     if (next < bytes.size() && bytes[next] == '\r') ++next;
     if (next < bytes.size() && bytes[next] == '\n') {
@@ -68,6 +70,29 @@ std::optional<YRHeaderEnd> client_header_end(std::string_view bytes, size_t from
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+YRHeaderSearch::Outcome YRHeaderSearch::Look(std::string_view header, size_t lead) {
+  if (lead != _lead) {
+    _lead = lead;
+    _searched = 0;
+  }
+  const std::optional<YRHeaderEnd> end = header_end(header, _searched);
+  // An end found later would lie past the limit.
+  if (end ? lead + end->headerBytes > yrclient::kMaxHeaderBytes
+          : lead + header.size() >= yrclient::kMaxHeaderBytes + kLongestHeaderEnd) {
+    return Outcome::TooLarge;
+  }
+  if (!end) {
+    // The last bytes may begin an end that has not come whole.
+    _searched = header.size() >= kLongestHeaderEnd - 1 ? header.size() - (kLongestHeaderEnd - 1) : 0;
+    return Outcome::Wait;
+  }
+  _end = *end;
+  _searched = 0;
+  return Outcome::Found;
 }
 
 std::string client_split_header(std::string_view header, YRClientHeader& split) {

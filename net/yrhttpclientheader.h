@@ -26,10 +26,28 @@ struct YRHeaderEnd {
   size_t endBytes = 0;
 };
 
-/// The end of the header at the start of `bytes`; lines end with LF, or CR
-/// LF. None while its empty line has not come. A search that found none in
-/// n bytes may go on from n - 3 when more have come.
-std::optional<YRHeaderEnd> client_header_end(std::string_view bytes, size_t from = 0);
+/// The search for the end of a header (its empty line; lines end with LF,
+/// or CR LF) that comes a piece at a time and may hold at most
+/// yrclient::kMaxHeaderBytes. Each look goes on where the last one stopped,
+/// so a header that trickles in is searched once, and one whose end would lie
+/// past the limit is refused as soon as its bytes show it: the verdict is the
+/// same however they were split.
+class YRHeaderSearch {
+ public:
+  enum class Outcome { Wait, Found, TooLarge };
+  /// `header` holds the bytes from the header's start on; `lead` bytes
+  /// before it count against the limit too. After Found the next look is
+  /// for the next header.
+  Outcome Look(std::string_view header, size_t lead = 0);
+  /// Where the header last found ends.
+  const YRHeaderEnd& End() const { return _end; }
+
+ private:
+  size_t _lead = 0;
+  // Bytes searched without finding the end, less those an end may begin in.
+  size_t _searched = 0;
+  YRHeaderEnd _end;
+};
 
 /// A header split into its lines.
 struct YRClientHeader {

@@ -59,26 +59,17 @@ bool YRMultipartBody::_read_part_header(YRBodySink& document) {
   if (header.compare(0, compared, _delimiter, 0, compared) != 0) {
     return _fail("part header without the boundary");
   }
-  // Resumed where the last search stopped, so a header that trickles in is
-  // searched once.
-  const size_t from = startKnown && start == _searchedStart ? _searchedBytes : 0;
-  const std::optional<YRHeaderEnd> end =
-      startKnown ? client_header_end(header, from) : std::nullopt;
-  // An end found later would lie past the limit.
-  if (end ? start + end->headerBytes > yrclient::kMaxHeaderBytes
-          : rest.size() >= yrclient::kMaxHeaderBytes + 4) {
-    return _fail("part header larger than " + std::to_string(yrclient::kMaxHeaderBytes) +
-                 " bytes");
+  // What stands before the boundary line counts against the header's limit.
+  switch (startKnown ? _headerSearch.Look(header, start) : _headerSearch.Look({}, rest.size())) {
+    case YRHeaderSearch::Outcome::Wait: return false;
+    case YRHeaderSearch::Outcome::TooLarge:
+      return _fail("part header larger than " + std::to_string(yrclient::kMaxHeaderBytes) +
+                   " bytes");
+    case YRHeaderSearch::Outcome::Found: break;
   }
-  if (!end) {
-    _searchedStart = start;
-    _searchedBytes = header.size() >= 3 ? header.size() - 3 : 0;
-    return false;
-  }
-  const std::string text(header.substr(0, end->headerBytes));
-  _pendingAt += start + end->headerBytes + end->endBytes;
-  _searchedStart = 0;
-  _searchedBytes = 0;
+  const YRHeaderEnd& end = _headerSearch.End();
+  const std::string text(header.substr(0, end.headerBytes));
+  _pendingAt += start + end.headerBytes + end.endBytes;
   return _take_part_header(text, document);
 }
 

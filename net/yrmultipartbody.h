@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/yrbodysink.h"
+#include "net/yrhttpclientheader.h"
 
 class YRMultipartBody {
  public:
@@ -59,10 +60,7 @@ class YRMultipartBody {
   // Bytes received and not yet read, from _pendingAt on.
   std::string _pending;
   size_t _pendingAt = 0;
-  // How far the search for the part header's end got without finding it,
-  // and where that header began.
-  size_t _searchedStart = 0;
-  size_t _searchedBytes = 0;
+  YRHeaderSearch _headerSearch;
   // Bytes of the current part still to come.
   uint32_t _left = 0;
   bool _beforeFirstPart = true;

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -75,7 +75,7 @@ FakeAnswer Trickled(const FakeAnswer& answer, size_t pieceBytes) {
   for (const std::string& piece : answer.pieces) {
     for (size_t at = 0; at < piece.size();) {
       // The port is put in piece by piece: its placeholder stays whole.
-      size_t length = piece.compare(at, placeholder.size(), placeholder) == 0
+      const size_t length = piece.compare(at, placeholder.size(), placeholder) == 0
                           ? placeholder.size()
                           : std::min(pieceBytes, piece.find(placeholder, at) - at);
       trickled.pieces.push_back(piece.substr(at, length));
