@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/yrbytebuffer.h"
+#include "net/yrbodyread.h"
 #include "net/yrbodysink.h"
 
 namespace yrclient {
@@ -17,29 +18,17 @@ constexpr uint32_t kMaxChunkSizeLineBytes = 1024;
 
 class YRChunkedBody {
  public:
-  enum class Read {
-    /// More bytes are needed.
-    More,
-    /// The last chunk came; its trailer is not read.
-    Ended,
-    /// The coding cannot be read on; Why() says why.
-    Failed,
-    /// A size line without a hexadecimal digit; Why() says so.
-    NoSize,
-    /// A chunk that the sink has no room for.
-    TooLarge,
-  };
-
   /// Reads what `input` holds, removing it, and passes chunk data to `sink`.
-  /// After any result but More nothing more is to be read.
-  Read Take(YRByteBuffer& input, YRBodySink& sink);
+  /// Ended once the last chunk came (its trailer is not read); after any
+  /// result but More nothing more is to be read.
+  YRBodyRead Take(YRByteBuffer& input, YRBodySink& sink);
   const std::string& Why() const { return _why; }
 
  private:
   enum class Due { SizeLine, Data, DataEnd };
 
-  Read _read_size_line(YRByteBuffer& input, YRBodySink& sink);
-  Read _fail(std::string why);
+  YRBodyRead _read_size_line(YRByteBuffer& input, YRBodySink& sink);
+  YRBodyRead _fail(std::string why);
 
   Due _due = Due::SizeLine;
   // Data bytes of the current chunk still to come.

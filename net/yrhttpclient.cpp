@@ -53,29 +53,6 @@ bool is_chunked_alone(const std::string& codings) {
   return named == 1 && chunked;
 }
 
-/// A body's bytes on their way: straight to the document, or through the
-/// multipart reader, whose parts go there.
-class BodyRoute final : public YRBodySink {
- public:
-  BodyRoute(YRMultipartBody* parts, YRBodySink& document) : _parts(parts), _document(document) {}
-  bool Fits(uint64_t count) const override {
-    // A multipart body holds part headers too: its parts are measured as
-    // they are announced.
-    return _parts != nullptr || _document.Fits(count);
-  }
-  void Take(const char* bytes, uint32_t count) override {
-    if (_parts != nullptr) {
-      _parts->Take(bytes, count, _document);
-    } else {
-      _document.Take(bytes, count);
-    }
-  }
-
- private:
-  YRMultipartBody* _parts;
-  YRBodySink& _document;
-};
-
 }  // namespace
 
 std::string yrclient::document_limit_text() {
@@ -100,9 +77,7 @@ YRDataSourceDescriptor::YRDataSourceDescriptor(YRDataSourceDescriptor&& source)
       _connection(std::move(source._connection)),
       _connectionRecord(std::move(source._connectionRecord)),
       _flags(source._flags),
-      _remaining(source._remaining),
-      _chunked(std::move(source._chunked)),
-      _multipart(std::move(source._multipart)),
+      _body(std::move(source._body)),
       _documentBytes(source._documentBytes),
       _connectionEnded(source._connectionEnded) {}
 
@@ -110,7 +85,6 @@ YRDataSourceDescriptor::~YRDataSourceDescriptor() = default;
 
 void YRDataSourceDescriptor::Open() {
   if (_flags != 0) fail("there is an existing connection; can't connect twice");
-  _remaining = 0;
   switch (_url.Kind()) {
     case YR_PROTOCOL_HTTP:
       if (_url.Direction() != YR_PROTOCOL_IN) fail("currently not supported protocol");
@@ -163,6 +137,7 @@ void YRDataSourceDescriptor::_connect() {
       yrnet::kConnectionBufferBytes, yrnet::kConnectionBufferBytes, socket.release());
   _receive = std::make_unique<YRByteBuffer>(yrclient::kReceiveBufferStep);
   _headerSearch = YRHeaderSearch();
+  _body.reset();
   _connectionEnded.clear();
   _answered = false;
 }
@@ -183,8 +158,7 @@ int32_t YRDataSourceDescriptor::_step_http(YRByteBuffer& buffer) {
     return kNothing;
   }
   if (!_has(kSent)) _send_request();
-  const int32_t result =
-      (_flags & ~(kOpen | kFailed)) == kSent ? _read_header(buffer) : _read_body_state(buffer);
+  const int32_t result = _body ? _read_body_state(buffer) : _read_header(buffer);
   // A connection that can bring nothing more ends an unfinished fetch, so a
   // caller that repeats the step never waits on a dead peer.
   const bool unfinished = result == kProgress || result == kMultipartProgress;
@@ -254,10 +228,14 @@ int32_t YRDataSourceDescriptor::_read_header(YRByteBuffer& buffer) {
   YRStatusLine statusLine;
   if (!_take_final_header(header, statusLine)) return _has(kFailed) ? kNothing : kProgress;
   _answered = true;
-  _contentType = client_header_field(header, "content-type").value_or("");
+  // The type decides both the framing and the encoding.
+  _contentType.clear();
+  if (client_single_field(header, "content-type", _contentType) == YRFieldValue::Differing) {
+    return _fail("Content-Type values differ");
+  }
   if (is_redirect(_status) && !_take_redirect(header)) return kNothing;
   if (!_take_framing(header, statusLine)) return kNothing;
-  if (!_has(kLength | kChunked | kMultipart)) {
+  if (!_body) {
     // An answer that has no body whatever its fields say.
     _receive->Clear();
     return FollowRedirect();
@@ -274,6 +252,9 @@ bool YRDataSourceDescriptor::_take_final_header(YRClientHeader& header,
       case YRHeaderSearch::Outcome::TooLarge:
         _fail("response header larger than " + std::to_string(yrclient::kMaxHeaderBytes) +
               " bytes");
+        return false;
+      case YRHeaderSearch::Outcome::StrayCarriageReturn:
+        _fail(yrclient::kStrayCarriageReturn);
         return false;
       case YRHeaderSearch::Outcome::Found: break;
     }
@@ -300,14 +281,21 @@ bool YRDataSourceDescriptor::_take_final_header(YRClientHeader& header,
 }
 
 bool YRDataSourceDescriptor::_take_redirect(const YRClientHeader& header) {
-  const std::optional<std::string> location = client_header_field(header, "location");
-  if (!location || location->empty()) {
+  std::string location;
+  switch (client_single_field(header, "location", location)) {
+    case YRFieldValue::Differing:
+      _fail("Location values differ");
+      return false;
+    case YRFieldValue::Missing:
+    case YRFieldValue::Read: break;
+  }
+  if (location.empty()) {
     _fail("redirect without a location");
     return false;
   }
   try {
     // A relative location names a place beside the address asked.
-    _redirectUrl = YRURL(resolve_url_reference(_url, *location), _url.Direction());
+    _redirectUrl = YRURL(resolve_url_reference(_url, location), _url.Direction());
   } catch (const YRException& error) {
     _fail("redirect location refused: " + std::string(error.what()));
     return false;
@@ -330,10 +318,9 @@ bool YRDataSourceDescriptor::_take_redirect(const YRClientHeader& header) {
 
 bool YRDataSourceDescriptor::_take_framing(const YRClientHeader& header,
                                            const YRStatusLine& statusLine) {
-  _remaining = 0;
-  _chunked = YRChunkedBody();
-  _multipart.reset();
   if (has_no_body(_status)) return true;
+  YRAnswerBody::Framing framing = YRAnswerBody::Framing::None;
+  uint32_t length = 0;
   if (const std::optional<std::string> codings = client_header_list(header, "transfer-encoding")) {
     // Only chunked is read; a peer that sends HTTP/1.0 frames no body by it.
     if (statusLine.http10) {
@@ -344,38 +331,37 @@ bool YRDataSourceDescriptor::_take_framing(const YRClientHeader& header,
       _fail("Transfer-Encoding " + *codings + " is not read");
       return false;
     }
-    _flags |= kChunked;
+    framing = YRAnswerBody::Framing::Chunked;
   } else {
-    const YRContentLength announced = client_content_length(header, _remaining);
+    const YRContentLength announced = client_content_length(header, length);
     if (announced == YRContentLength::Read) {
-      _flags |= kLength;
+      framing = YRAnswerBody::Framing::Length;
     } else if (announced != YRContentLength::Missing) {
       _fail(client_length_refusal(announced));
       return false;
     }
   }
-  if (!_take_multipart_type(header)) return false;
-  if (!_has(kLength | kChunked | kMultipart)) {
+  std::optional<std::string> boundary;
+  if (!_take_multipart_type(boundary)) return false;
+  if (framing == YRAnswerBody::Framing::None && !boundary) {
     _fail("response without Content-Length, chunked coding or multipart type");
     return false;
   }
-  if (_has(kLength) && !_multipart && _would_exceed_document(_remaining)) {
+  if (framing == YRAnswerBody::Framing::Length && !boundary && _would_exceed_document(length)) {
     _fail_too_large();
     return false;
   }
+  _body = std::make_unique<YRAnswerBody>(framing, length, boundary);
   return true;
 }
 
-bool YRDataSourceDescriptor::_take_multipart_type(const YRClientHeader& header) {
-  const std::string type = client_header_field(header, "content-type").value_or("");
-  if (client_media_type(type) != "multipart/x-mixed-replace") return true;
-  _flags |= kMultipart;
-  const std::optional<std::string> boundary = client_media_parameter(type, "boundary");
+bool YRDataSourceDescriptor::_take_multipart_type(std::optional<std::string>& boundary) {
+  if (client_media_type(_contentType) != "multipart/x-mixed-replace") return true;
+  boundary = client_media_parameter(_contentType, "boundary");
   if (!boundary || boundary->empty()) {
     _fail("multipart response without a boundary");
     return false;
   }
-  _multipart = std::make_unique<YRMultipartBody>(*boundary);
   return true;
 }
 
@@ -386,73 +372,32 @@ int32_t YRDataSourceDescriptor::_read_body_state(YRByteBuffer& buffer) {
 
 int32_t YRDataSourceDescriptor::_read_body(YRByteBuffer& buffer) {
   DocumentSink document(*this, buffer);
-  BodyRoute route(_multipart.get(), document);
-  bool ended = false;
-  if (_has(kChunked)) {
-    if (!_read_chunks(route, ended)) return kNothing;
-  } else {
-    // The bytes that came with the header, then the connection's input
-    // straight on, without a copy.
-    ended = _read_plain_body(_receive->Data(), _receive->Length(), route);
-    _receive->Clear();
+  // The bytes that came with the header, then the connection's input
+  // straight on, without a copy.
+  _body->Take(_receive->Data(), _receive->Length(), document);
+  _receive->Clear();
+  YRBodyRead read = YRBodyRead::More;
+  {
     std::lock_guard<std::mutex> lock(_connection->inputMutex);
     YRByteBuffer& input = _connection->input;
-    ended = _read_plain_body(input.Data(), input.Length(), route) || ended;
-    // Bytes past the length are not the document, in whatever packet they came.
+    read = _body->Take(input.Data(), input.Length(), document);
+    // Bytes past the body are not the document, in whatever packet they came.
     input.Clear();
   }
-  if (_multipart) return _multipart_result(ended);
-  return ended ? FollowRedirect() : kProgress;
-}
-
-bool YRDataSourceDescriptor::_read_chunks(YRBodySink& route, bool& ended) {
-  _take_input();
-  const YRChunkedBody::Read read = _chunked.Take(*_receive, route);
-  ended = read == YRChunkedBody::Read::Ended;
-  // A multipart body that ended before the chunks failed says how it ended.
-  const bool partsEnded = _multipart && _multipart->Current() != YRMultipartBody::State::Reading;
+  // Logged before the step's result, whatever it is.
+  for (const std::string& partHeader : _body->TakePartHeaders()) _log(partHeader);
   switch (read) {
-    case YRChunkedBody::Read::More:
-    case YRChunkedBody::Read::Ended: return true;
-    case YRChunkedBody::Read::Failed:
-      if (partsEnded) return true;
-      _fail(_chunked.Why());
-      return false;
-    case YRChunkedBody::Read::NoSize:
-      if (partsEnded) return true;
-      _note_failure(YRFetchFailure::kUnreadable, _chunked.Why());
-      throw std::invalid_argument(_chunked.Why());
-    case YRChunkedBody::Read::TooLarge:
-      _fail_too_large();
-      return false;
+    case YRBodyRead::More:
+      if (!_connectionEnded.empty() && _body->WholeAtConnectionEnd()) return FollowRedirect();
+      return _body->Multipart() ? kMultipartProgress : kProgress;
+    case YRBodyRead::Ended: return FollowRedirect();
+    case YRBodyRead::Failed: return _fail(_body->Why());
+    case YRBodyRead::NoSize:
+      _note_failure(YRFetchFailure::kUnreadable, _body->Why());
+      throw std::invalid_argument(_body->Why());
+    case YRBodyRead::TooLarge: return _fail_too_large();
   }
-  return true;
-}
-
-bool YRDataSourceDescriptor::_read_plain_body(const char* bytes, uint32_t count,
-                                              YRBodySink& route) {
-  if (!_has(kLength)) {
-    // A multipart body without a length ends with its closing boundary.
-    route.Take(bytes, count);
-    return false;
-  }
-  const uint32_t take = std::min(_remaining, count);
-  if (take > 0) route.Take(bytes, take);
-  _remaining -= take;
-  return _remaining == 0;
-}
-
-int32_t YRDataSourceDescriptor::_multipart_result(bool ended) {
-  for (const std::string& partHeader : _multipart->TakePartHeaders()) _log(partHeader);
-  switch (_multipart->Current()) {
-    case YRMultipartBody::State::Closed: return FollowRedirect();
-    case YRMultipartBody::State::Failed: return _fail(_multipart->Why());
-    case YRMultipartBody::State::TooLarge: return _fail_too_large();
-    case YRMultipartBody::State::Reading: break;
-  }
-  if (!ended) return kMultipartProgress;
-  const std::string unfinished = _multipart->WhyUnfinished();
-  return unfinished.empty() ? FollowRedirect() : _fail(unfinished);
+  return kNothing;
 }
 
 int32_t YRDataSourceDescriptor::FollowRedirect() {
@@ -460,6 +405,8 @@ int32_t YRDataSourceDescriptor::FollowRedirect() {
   _url = _redirectUrl;
   _connection.reset();
   _receive.reset();
+  // Only the document that is checked counts toward its limit.
+  _documentBytes = 0;
   ++_redirectCount;
   std::cout << "redircounter: " << _redirectCount << std::endl;
   if (_redirectCount > yrclient::kMaxRedirects) {
@@ -537,8 +484,8 @@ void YRDataSourceDescriptor::_log(const std::string& text) {
 }
 
 const std::string& YRDataSourceDescriptor::ContentType() const {
-  const bool partsTyped = _multipart && !_multipart->PartContentType().empty();
-  return partsTyped ? _multipart->PartContentType() : _contentType;
+  const bool partsTyped = _body && !_body->PartContentType().empty();
+  return partsTyped ? _body->PartContentType() : _contentType;
 }
 
 YRFetchOutcome YRDataSourceDescriptor::Outcome() const {

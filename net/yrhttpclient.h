@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/yrbytebuffer.h"
-#include "net/yrchunkedbody.h"
+#include "net/yranswerbody.h"
 #include "net/yrhttpclientheader.h"
 #include "net/yriobuffer.h"
-#include "net/yrmultipartbody.h"
 #include "net/yrurl.h"
 
 class YRDataSourceRegistry;
@@ -98,8 +98,8 @@ class YRDataSourceDescriptor {
   YRDataSourceDescriptor(const YRDataSourceDescriptor&) = delete;
   YRDataSourceDescriptor& operator=(const YRDataSourceDescriptor&) = delete;
   /// Takes over the receive buffer, the files, the connection and the
-  /// connection record with the flags, the remaining count and the state of
-  /// a body's reading, and copies the URL and the registry; the source keeps
+  /// connection record with the flags and the body's reading, and copies the
+  /// URL and the registry; the source keeps
   /// none of the owned objects. The redirect URL, the status and the log
   /// start empty, so a descriptor is moved between fetches or right after Open.
   YRDataSourceDescriptor(YRDataSourceDescriptor&& source);
@@ -130,10 +130,7 @@ class YRDataSourceDescriptor {
   enum Flag : uint32_t {
     kOpen = 1,
     kSent = 2,
-    kLength = 4,
     kFailed = 8,
-    kChunked = 16,
-    kMultipart = 32,
   };
   class DocumentSink;
 
@@ -152,20 +149,14 @@ class YRDataSourceDescriptor {
   bool _take_redirect(const YRClientHeader& header);
   /// The connection to the redirect URL; what fails there is noted first.
   void _connect_redirect();
+  /// Sets out how the body is read; none for an answer that has no body.
   bool _take_framing(const YRClientHeader& header, const YRStatusLine& statusLine);
-  bool _take_multipart_type(const YRClientHeader& header);
+  /// The boundary of a multipart answer; none for other answers.
+  bool _take_multipart_type(std::optional<std::string>& boundary);
   /// A body state's step: receives once, then reads what came.
   int32_t _read_body_state(YRByteBuffer& buffer);
   /// Reads the body bytes that have come; gives the step's result.
   int32_t _read_body(YRByteBuffer& buffer);
-  /// The chunks that have come; false when the answer failed. `ended` once
-  /// the last chunk came.
-  bool _read_chunks(YRBodySink& route, bool& ended);
-  /// A Content-Length or unframed body's bytes; true once the length is read.
-  bool _read_plain_body(const char* bytes, uint32_t count, YRBodySink& route);
-  /// How a multipart body stands after its bytes were read; `ended` when
-  /// its framing has ended.
-  int32_t _multipart_result(bool ended);
   /// Appends body bytes, counting them against the document limit.
   void _deliver(YRByteBuffer& buffer, const void* bytes, uint32_t count);
   bool _would_exceed_document(uint64_t more) const;
@@ -187,12 +178,9 @@ class YRDataSourceDescriptor {
   std::unique_ptr<YRStandardIOBufferTCPIP> _connection;
   std::unique_ptr<YRDataSourceConnectionRecord> _connectionRecord;
   uint32_t _flags = 0;
-  // Bytes of a Content-Length body still expected.
-  uint32_t _remaining = 0;
   YRHeaderSearch _headerSearch;
-  YRChunkedBody _chunked;
-  // The parts of a multipart answer's body; none for other answers.
-  std::unique_ptr<YRMultipartBody> _multipart;
+  // The body of the answer whose header was read; none before one.
+  std::unique_ptr<YRAnswerBody> _body;
   YRURL _redirectUrl;
   int32_t _status = 0;
   std::string _reason;
@@ -202,7 +190,7 @@ class YRDataSourceDescriptor {
   int32_t _redirectCount = 0;
   std::string _exchangeLog;
   uint64_t _exchangeLogOmitted = 0;
-  // Body bytes (and part lengths) handed to callers so far.
+  // Body bytes (and part lengths) of the current answer handed to callers.
   uint64_t _documentBytes = 0;
   YRFetchFailure _failure = YRFetchFailure::kNone;
   std::string _failureDetail;

@@ -58,18 +58,53 @@ std::string add_field_line(std::string_view line, YRClientHeader& split) {
   return "";
 }
 
-/// The end of the header at the start of `bytes`, looked for from `from` on.
-std::optional<YRHeaderEnd> header_end(std::string_view bytes, size_t from) {
-  for (size_t lf = bytes.find('\n', from); lf != std::string_view::npos;
-       lf = bytes.find('\n', lf + 1)) {
-    size_t next = lf + 1;
-    if (next < bytes.size() && bytes[next] == '\r') ++next;
+/// Why a header line cannot be read for its bytes alone; "" when it can.
+std::string unreadable_bytes(std::string_view line) {
+  // Some peers end a line there, others do not: either reading hides a field.
+  if (line.find('\r') != std::string_view::npos) return yrclient::kStrayCarriageReturn;
+  // A value that holds one is read otherwise by each peer that takes it.
+  if (line.find('\0') != std::string_view::npos) return "a zero byte in the header";
+  if (std::any_of(line.begin(), line.end(), is_control_but_tab)) {
+    return "a control character in the header";
+  }
+  return "";
+}
+
+/// What a look over a header's bytes came to.
+enum class Scan { Wait, Found, StrayCarriageReturn };
+
+/// Looks for the end of the header at the start of `bytes` from `from` on,
+/// up to the first CR that ends no line. `stop` is where the look stopped:
+/// the end's last byte, that CR, or the size of `bytes`.
+Scan scan_header(std::string_view bytes, size_t from, YRHeaderEnd& end, size_t& stop) {
+  // A CR must begin a line end; the last byte may be one that has not come whole.
+  const auto stray = [bytes](size_t cr) {
+    return cr + 1 < bytes.size() && bytes[cr + 1] != '\n';
+  };
+  for (size_t at = bytes.find_first_of("\r\n", from); at != std::string_view::npos;
+       at = bytes.find_first_of("\r\n", at + 1)) {
+    if (bytes[at] == '\r') {
+      if (!stray(at)) continue;
+      stop = at;
+      return Scan::StrayCarriageReturn;
+    }
+    size_t next = at + 1;
+    if (next < bytes.size() && bytes[next] == '\r') {
+      if (stray(next)) {
+        stop = next;
+        return Scan::StrayCarriageReturn;
+      }
+      ++next;
+    }
     if (next < bytes.size() && bytes[next] == '\n') {
-      const size_t headerBytes = lf > 0 && bytes[lf - 1] == '\r' ? lf - 1 : lf;
-      return YRHeaderEnd{headerBytes, next + 1 - headerBytes};
+      end.headerBytes = at > 0 && bytes[at - 1] == '\r' ? at - 1 : at;
+      end.endBytes = next + 1 - end.headerBytes;
+      stop = next;
+      return Scan::Found;
     }
   }
-  return std::nullopt;
+  stop = bytes.size();
+  return Scan::Wait;
 }
 
 }  // namespace
@@ -79,20 +114,23 @@ YRHeaderSearch::Outcome YRHeaderSearch::Look(std::string_view header, size_t lea
     _lead = lead;
     _searched = 0;
   }
-  const std::optional<YRHeaderEnd> end = header_end(header, _searched);
-  // An end found later would lie past the limit.
-  if (end ? lead + end->headerBytes > yrclient::kMaxHeaderBytes
-          : lead + header.size() >= yrclient::kMaxHeaderBytes + kLongestHeaderEnd) {
-    return Outcome::TooLarge;
+  YRHeaderEnd end;
+  size_t stop = 0;
+  const Scan scan = scan_header(header, _searched, end, stop);
+  if (scan == Scan::Found) {
+    // An end past the limit is refused, whatever pieces brought it.
+    if (lead + end.headerBytes > yrclient::kMaxHeaderBytes) return Outcome::TooLarge;
+    _end = end;
+    _searched = 0;
+    return Outcome::Found;
   }
-  if (!end) {
-    // The last bytes may begin an end that has not come whole.
-    _searched = header.size() >= kLongestHeaderEnd - 1 ? header.size() - (kLongestHeaderEnd - 1) : 0;
-    return Outcome::Wait;
-  }
-  _end = *end;
-  _searched = 0;
-  return Outcome::Found;
+  // Bytes that smaller pieces would have waited on: this many may hold no end.
+  const size_t waited = scan == Scan::Wait ? header.size() : stop + 1;
+  if (lead + waited >= yrclient::kMaxHeaderBytes + kLongestHeaderEnd) return Outcome::TooLarge;
+  if (scan == Scan::StrayCarriageReturn) return Outcome::StrayCarriageReturn;
+  // The last bytes may begin an end that has not come whole.
+  _searched = header.size() >= kLongestHeaderEnd - 1 ? header.size() - (kLongestHeaderEnd - 1) : 0;
+  return Outcome::Wait;
 }
 
 std::string client_split_header(std::string_view header, YRClientHeader& split) {
@@ -102,8 +140,7 @@ std::string client_split_header(std::string_view header, YRClientHeader& split) 
     const size_t lf = header.find('\n');
     std::string_view line = header.substr(0, lf);
     if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    // Some peers end a line there, others do not: either reading hides a field.
-    if (line.find('\r') != std::string_view::npos) return "a CR that ends no line in the header";
+    if (std::string why = unreadable_bytes(line); !why.empty()) return why;
     if (first) {
       split.firstLine = std::string(line);
       first = false;
@@ -117,14 +154,19 @@ std::string client_split_header(std::string_view header, YRClientHeader& split) 
   }
 }
 
-std::optional<std::string> client_header_field(const YRClientHeader& header,
-                                               const std::string& lowerName) {
-  std::optional<std::string> found;
-  for_each_field(header, lowerName, [&found](const std::string& value) {
-    found = value;
-    return false;
+YRFieldValue client_single_field(const YRClientHeader& header, const std::string& lowerName,
+                                 std::string& value) {
+  YRFieldValue outcome = YRFieldValue::Missing;
+  for_each_field(header, lowerName, [&](const std::string& repeated) {
+    if (outcome == YRFieldValue::Read && repeated != value) {
+      outcome = YRFieldValue::Differing;
+      return false;
+    }
+    value = repeated;
+    outcome = YRFieldValue::Read;
+    return true;
   });
-  return found;
+  return outcome;
 }
 
 std::optional<std::string> client_header_list(const YRClientHeader& header,

@@ -17,6 +17,8 @@ namespace yrclient {
 /// A header (of an answer or of a multipart part) that has not ended within
 /// this many bytes is refused, so a peer cannot make the buffer grow.
 constexpr uint32_t kMaxHeaderBytes = 8192;
+/// Why a header with a CR that ends no line is refused.
+inline constexpr char kStrayCarriageReturn[] = "a CR that ends no line in the header";
 }  // namespace yrclient
 
 /// Where a header ends: the bytes before its empty line, and the line ends
@@ -30,11 +32,12 @@ struct YRHeaderEnd {
 /// or CR LF) that comes a piece at a time and may hold at most
 /// yrclient::kMaxHeaderBytes. Each look goes on where the last one stopped,
 /// so a header that trickles in is searched once, and one whose end would lie
-/// past the limit is refused as soon as its bytes show it: the verdict is the
-/// same however they were split.
+/// past the limit is refused as soon as its bytes show it. A CR that ends no
+/// line ends the search where it stands, so what follows the header never
+/// changes the verdict, which is the same however the bytes were split.
 class YRHeaderSearch {
  public:
-  enum class Outcome { Wait, Found, TooLarge };
+  enum class Outcome { Wait, Found, TooLarge, StrayCarriageReturn };
   /// `header` holds the bytes from the header's start on; `lead` bytes
   /// before it count against the limit too. After Found the next look is
   /// for the next header.
@@ -59,13 +62,19 @@ struct YRClientHeader {
 };
 
 /// Splits the header (without its closing empty line). Gives why it cannot
-/// be read, or "" when it was: a CR that ends no line, a folded line with no
-/// field above it, or a line that is not a token, a colon and a value.
+/// be read, or "" when it was: a CR that ends no line, a zero byte or other
+/// control character but a tab, a folded line with no field above it, or a
+/// line that is not a token, a colon and a value.
 std::string client_split_header(std::string_view header, YRClientHeader& split);
 
-/// The value of the first field called `lowerName`.
-std::optional<std::string> client_header_field(const YRClientHeader& header,
-                                               const std::string& lowerName);
+/// Outcome of reading a field that stands once.
+enum class YRFieldValue { Missing, Read, Differing };
+
+/// Reads the field called `lowerName` into `value`; repeated with the same
+/// value it counts as one. Differing values are refused: peers that take the
+/// first and peers that take the last would act on different ones.
+YRFieldValue client_single_field(const YRClientHeader& header, const std::string& lowerName,
+                                 std::string& value);
 
 /// Every field called `lowerName` as one list, as HTTP reads repeated fields;
 /// none without such a field.

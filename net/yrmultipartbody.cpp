@@ -1,10 +1,49 @@
 #include "net/yrmultipartbody.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
-#include "foundation/yrstring.h"
 #include "net/yrhttpclientheader.h"
+
+namespace {
+
+/// What the bytes where a boundary line is due come to.
+enum class BoundaryLine {
+  /// Too few bytes to tell.
+  Wait,
+  /// The boundary, optionally blanks, and a line end: a part header follows.
+  Part,
+  /// The closing boundary, optionally blanks, and a line end.
+  Close,
+  /// The closing boundary and optionally blanks, which the answer's end closes.
+  OpenClose,
+  NotTheBoundary,
+  MoreThanTheBoundary,
+};
+
+/// Reads the boundary line at the start of `bytes`; `delimiter` is "--" and
+/// the boundary.
+BoundaryLine read_boundary_line(std::string_view bytes, std::string_view delimiter) {
+  const size_t compared = std::min(bytes.size(), delimiter.size());
+  if (bytes.compare(0, compared, delimiter, 0, compared) != 0) return BoundaryLine::NotTheBoundary;
+  if (bytes.size() < delimiter.size()) return BoundaryLine::Wait;
+  std::string_view rest = bytes.substr(delimiter.size());
+  const bool close = !rest.empty() && rest.front() == '-';
+  if (close) {
+    if (rest.size() < 2) return BoundaryLine::Wait;
+    if (rest[1] != '-') return BoundaryLine::MoreThanTheBoundary;
+    rest.remove_prefix(2);
+  }
+  rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+  if (rest.empty()) return close ? BoundaryLine::OpenClose : BoundaryLine::Wait;
+  if (rest.front() == '\n' || rest.compare(0, 2, "\r\n") == 0) {
+    return close ? BoundaryLine::Close : BoundaryLine::Part;
+  }
+  return rest == "\r" ? BoundaryLine::Wait : BoundaryLine::MoreThanTheBoundary;
+}
+
+}  // namespace
 
 YRMultipartBody::YRMultipartBody(const std::string& boundary) : _delimiter("--" + boundary) {}
 
@@ -47,30 +86,47 @@ void YRMultipartBody::_read_pending(YRBodySink& document) {
 bool YRMultipartBody::_read_part_header(YRBodySink& document) {
   const std::string_view rest = std::string_view(_pending).substr(_pendingAt);
   size_t start = 0;
-  const bool startKnown = _boundary_line_start(rest, start);
-  const std::string_view header = rest.substr(startKnown ? start : rest.size());
-  if (startKnown && header.compare(0, _delimiter.size() + 2, _delimiter + "--") == 0) {
-    _state = State::Closed;
-    return false;
+  switch (_boundary_line_start(rest, start)) {
+    case LineStart::Wrong: return _fail("part not followed by a line end");
+    case LineStart::Wait:
+      // What stands before the boundary line counts against the header's limit.
+      return _refused(_headerSearch.Look({}, rest.size()));
+    case LineStart::Known: break;
   }
-  // Bytes that cannot begin the boundary are refused as they come: they
-  // would be document text that the part before did not count.
-  const size_t compared = std::min(header.size(), _delimiter.size());
-  if (header.compare(0, compared, _delimiter, 0, compared) != 0) {
-    return _fail("part header without the boundary");
+  const std::string_view header = rest.substr(start);
+  const BoundaryLine boundary = read_boundary_line(header, _delimiter);
+  switch (boundary) {
+    case BoundaryLine::NotTheBoundary: return _fail("part header without the boundary");
+    case BoundaryLine::MoreThanTheBoundary:
+      return _fail("boundary line with more than the boundary");
+    case BoundaryLine::Close:
+      _state = State::Closed;
+      return false;
+    case BoundaryLine::Wait:
+    case BoundaryLine::OpenClose:
+    case BoundaryLine::Part: break;
   }
-  // What stands before the boundary line counts against the header's limit.
-  switch (startKnown ? _headerSearch.Look(header, start) : _headerSearch.Look({}, rest.size())) {
-    case YRHeaderSearch::Outcome::Wait: return false;
-    case YRHeaderSearch::Outcome::TooLarge:
-      return _fail("part header larger than " + std::to_string(yrclient::kMaxHeaderBytes) +
-                   " bytes");
-    case YRHeaderSearch::Outcome::Found: break;
+  const YRHeaderSearch::Outcome found = _headerSearch.Look(header, start);
+  if (boundary != BoundaryLine::Part || found != YRHeaderSearch::Outcome::Found) {
+    return _refused(found);
   }
   const YRHeaderEnd& end = _headerSearch.End();
   const std::string text(header.substr(0, end.headerBytes));
   _pendingAt += start + end.headerBytes + end.endBytes;
   return _take_part_header(text, document);
+}
+
+bool YRMultipartBody::_refused(YRHeaderSearch::Outcome outcome) {
+  switch (outcome) {
+    case YRHeaderSearch::Outcome::TooLarge:
+      return _fail("part header larger than " + std::to_string(yrclient::kMaxHeaderBytes) +
+                   " bytes");
+    case YRHeaderSearch::Outcome::StrayCarriageReturn:
+      return _fail(std::string("part header: ") + yrclient::kStrayCarriageReturn);
+    case YRHeaderSearch::Outcome::Wait:
+    case YRHeaderSearch::Outcome::Found: break;
+  }
+  return false;
 }
 
 bool YRMultipartBody::_take_part_header(const std::string& text, YRBodySink& document) {
@@ -79,31 +135,34 @@ bool YRMultipartBody::_take_part_header(const std::string& text, YRBodySink& doc
   if (const std::string why = client_split_header(text, split); !why.empty()) {
     return _fail("part header: " + why);
   }
-  if (trim_right(split.firstLine, " \t") != _delimiter) {
-    return _fail("part header without the boundary");
-  }
   uint32_t length = 0;
   const YRContentLength announced = client_content_length(split, length);
   if (announced == YRContentLength::Missing) return _fail("part header without Content-Length");
   if (announced != YRContentLength::Read) return _fail("part " + client_length_refusal(announced));
+  std::string type;
+  if (client_single_field(split, "content-type", type) == YRFieldValue::Differing) {
+    return _fail("part Content-Type values differ");
+  }
   if (!document.Fits(length)) {
     _state = State::TooLarge;
     return false;
   }
-  if (_partContentType.empty()) {
-    _partContentType = client_header_field(split, "content-type").value_or("");
-  }
+  if (_partContentType.empty()) _partContentType = type;
   _left = length;
   _beforeFirstPart = false;
   return true;
 }
 
-bool YRMultipartBody::_boundary_line_start(std::string_view rest, size_t& start) const {
+YRMultipartBody::LineStart YRMultipartBody::_boundary_line_start(std::string_view rest,
+                                                                 size_t& start) const {
   if (!_beforeFirstPart) {
     // The line end that closes a part's bytes belongs to the boundary after it.
-    if (rest.empty() || rest == "\r") return false;
-    start = rest.compare(0, 2, "\r\n") == 0 ? 2 : rest.front() == '\n' ? 1 : 0;
-    return true;
+    if (rest.empty() || rest == "\r") return LineStart::Wait;
+    if (rest.compare(0, 2, "\r\n") == 0 || rest.front() == '\n') {
+      start = rest.front() == '\n' ? 1 : 2;
+      return LineStart::Known;
+    }
+    return LineStart::Wrong;
   }
   // Before the first part, the lines of a preamble are passed over.
   for (size_t at = 0;;) {
@@ -111,16 +170,24 @@ bool YRMultipartBody::_boundary_line_start(std::string_view rest, size_t& start)
     const size_t compared = std::min(line.size(), _delimiter.size());
     if (line.compare(0, compared, _delimiter, 0, compared) == 0) {
       start = at;
-      return true;
+      return LineStart::Known;
     }
     const size_t lineEnd = line.find('\n');
-    if (lineEnd == std::string_view::npos) return false;
+    if (lineEnd == std::string_view::npos) return LineStart::Wait;
     at += lineEnd + 1;
   }
 }
 
+bool YRMultipartBody::ClosedAtEnd() const {
+  if (_state != State::Reading || _left > 0) return false;
+  const std::string_view rest = std::string_view(_pending).substr(_pendingAt);
+  size_t start = 0;
+  return _boundary_line_start(rest, start) == LineStart::Known &&
+         read_boundary_line(rest.substr(start), _delimiter) == BoundaryLine::OpenClose;
+}
+
 std::string YRMultipartBody::WhyUnfinished() const {
-  if (_state != State::Reading) return "";
+  if (_state != State::Reading || ClosedAtEnd()) return "";
   if (_left > 0) return "the answer ended inside a multipart part";
   const std::string_view rest = std::string_view(_pending).substr(_pendingAt);
   if (rest.empty() || (!_beforeFirstPart && (rest == "\r\n" || rest == "\n"))) return "";

@@ -2,9 +2,11 @@
 // A multipart/x-mixed-replace body read as it arrives: each part's header
 // (its boundary line and fields, Content-Length among them) and its bytes, up
 // to the closing boundary. Only the parts' bytes reach the document, in
-// order. Between a part's bytes and the next boundary line may stand one line
-// end, and before the first a preamble; anything else there is refused, as
-// it would be document text that no part holds.
+// order. A part's bytes are followed by a line end and the boundary line, and
+// a preamble may stand before the first; the boundary is followed by blanks
+// and a line end, the closing one ("--" after the boundary) by blanks and a
+// line end or the answer's end. Anything else there is refused, as it would
+// be document text that no part holds, or a close that is not one.
 
 #include <cstdint>
 #include <string>
@@ -34,9 +36,12 @@ class YRMultipartBody {
   State Take(const char* bytes, uint32_t count, YRBodySink& document);
   State Current() const { return _state; }
   const std::string& Why() const { return _why; }
-  /// For a body that its framing has ended: "" when it ended between parts,
-  /// else why its parts are not whole.
+  /// For a body that its framing has ended: "" when it ended between parts
+  /// or at the closing boundary, else why its parts are not whole.
   std::string WhyUnfinished() const;
+  /// The bytes so far end with the closing boundary, which the answer's end
+  /// would make whole.
+  bool ClosedAtEnd() const;
   /// The part headers read since the last call, as they came.
   std::vector<std::string> TakePartHeaders();
   /// The Content-Type of the first part that has one; "" without.
@@ -45,15 +50,19 @@ class YRMultipartBody {
  private:
   /// Reads part bytes and part headers from the pending bytes.
   void _read_pending(YRBodySink& document);
+  enum class LineStart { Wait, Known, Wrong };
+
   /// Reads a part header; false while it has not come whole (or when the
   /// body closed or failed).
   bool _read_part_header(YRBodySink& document);
+  /// Fails for a header search that refused the bytes; false in any case.
+  bool _refused(YRHeaderSearch::Outcome outcome);
   /// Reads a part header that has come whole; false when it failed.
   bool _take_part_header(const std::string& text, YRBodySink& document);
-  /// Where the next boundary line should begin in `rest`: after the line end
-  /// that closes a part, or after the lines of a preamble. None while that
-  /// cannot be told yet.
-  bool _boundary_line_start(std::string_view rest, size_t& start) const;
+  /// Where the next boundary line begins in `rest`: after the line end that
+  /// closes a part, or after the lines of a preamble. Wrong when a part's
+  /// bytes are followed by anything but a line end.
+  LineStart _boundary_line_start(std::string_view rest, size_t& start) const;
   bool _fail(std::string why);
 
   std::string _delimiter;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checker/yrcheckerfetch.h"
@@ -49,6 +50,24 @@ TEST(CheckerFetch, ARedirectDiscardsWhatCameBeforeIt) {
   EXPECT_TRUE(fetched.loaded);
   EXPECT_EQ(fetched.content, "p { color: red; }");
   EXPECT_EQ(server.Connections(), 2u);
+}
+
+// Guard: a redirect's body counted toward the limit of the document it led to.
+TEST(CheckerFetch, OnlyTheDocumentCheckedCountsTowardItsLimit) {
+  const std::string moved(9 << 20, 'm');
+  FakeHttpServer server({ClosingAnswer({"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:{PORT}/b\r\n"
+                                        "Content-Length: " +
+                                        std::to_string(moved.size()) + "\r\n\r\n" + moved}),
+                         ClosingAnswer({ok(std::string(8 << 20, 'x'))}),
+                         ClosingAnswer({redirect_to("/d")}),
+                         ClosingAnswer({ok(std::string(16 << 20, 'x'))})});
+  for (const auto& [path, size] : {std::pair{"/a", 8u << 20}, std::pair{"/c", 16u << 20}}) {
+    SCOPED_TRACE(path);
+    const YRFetchedDocument fetched = fetch_document(server.Url(path));
+    EXPECT_EQ(fetched.refusal, "");
+    EXPECT_EQ(fetched.content.size(), size);
+    EXPECT_EQ(fetched.content.find_first_not_of('x'), std::string::npos);
+  }
 }
 
 // Guards: each of these was checked as a document (the load failure text, an

@@ -303,7 +303,7 @@ TEST_F(CheckerPageServed, AnAnswerWhoseLengthIsNotOneNumberIsNotChecked) {
       {"two numbers", "Content-Length: 18 13\r\n", "Content-Length is not a decimal number"},
       {"a list of two lengths", "Content-Length: 18, 32\r\n", "Content-Length values differ"},
       {"a zero byte after the number", bytes("Content-Length: 18\0\r\n"),
-       "Content-Length is not a decimal number"},
+       "a zero byte in the header"},
       {"two fields", "Content-Length: 18\r\nContent-Length: 32\r\n",
        "Content-Length values differ"},
       {"the whole length", "Content-Length: 32\r\n", ""},
@@ -346,9 +346,9 @@ TEST_F(CheckerPageServed, AZeroByteIsShownWhereverThePageQuotesIt) {
        {"originally html", " vs /ht" + shown + "ml"}},
       {"an upload's name", visit.Upload(bytes("a\0b.html"), kSmallPage),
        {"no errors found. (a" + shown + "b.html) "}},
-      {"an answer's status line and field",
+      {"an answer's status line and field, which refuse it",
        visit.LoadUrl(documents.Url("/gone.html").substr(7)),
-       {">the server answered 404 Not" + shown + "Found, not checked. (",
+       {">the answer could not be read (a zero byte in the header), not checked. (",
         "HTTP/1.1 404 Not" + shown + "Found\r\nX-Note: a" + shown + "b\r\n"}},
   };
   for (const auto& test : cases) {

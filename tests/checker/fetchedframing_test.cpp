@@ -31,14 +31,23 @@ std::string length_field(const std::string& body) {
   return "Content-Length: " + std::to_string(body.size()) + "\r\n";
 }
 
+/// A part's boundary line, its fields and its bytes, without the line end after them.
+std::string part_alone(const std::string& bytes, const std::string& boundaryLine = "--Frame",
+                       const std::string& fields = "Content-Type: text/css\r\n") {
+  return boundaryLine + "\r\n" + fields + length_field(bytes) + "\r\n" + bytes;
+}
+
 std::string part(const std::string& type, const std::string& bytes) {
-  return "--Frame\r\nContent-Type: " + type + "\r\n" + length_field(bytes) + "\r\n" + bytes +
-         "\r\n";
+  return part_alone(bytes, "--Frame", "Content-Type: " + type + "\r\n") + "\r\n";
 }
 
 // The sheet's lines as two parts, and the closing boundary.
 const std::string kTwoParts =
     part("text/css", kFirstLine) + part("text/css", kSecondLine) + "--Frame--\r\n";
+const std::string kNul(1, '\0');
+
+/// A multipart answer whose framing is its closing boundary alone.
+std::string unframed(const std::string& body) { return kMultipart + "\r\n" + body; }
 
 struct FramingCase {
   const char* name;
@@ -111,7 +120,54 @@ const FramingCase kCases[] = {
      unreadable("the answer ended inside a multipart part")},
     {"a part longer than its length",
      kMultipart + "\r\n--Frame\r\nContent-Length: 18\r\n\r\n" + kSheet + "\r\n--Frame--\r\n",
-     unreadable("part header without the boundary")},
+     unreadable("part not followed by a line end")},
+    {"a close without the line end before it",
+     unframed(part_alone(kFirstLine) + "--Frame--\r\n" + part("text/css", kSecondLine) +
+              "--Frame--\r\n"),
+     unreadable("part not followed by a line end")},
+    {"a close with more after it",
+     unframed(part("text/css", kFirstLine) + "--Frame--X\r\n" + part("text/css", kSecondLine) +
+              "--Frame--\r\n"),
+     unreadable("boundary line with more than the boundary")},
+    {"a boundary with more after it",
+     unframed(part("text/css", kFirstLine) + part_alone(kSecondLine, "--FrameX") + "\r\n--Frame--"),
+     unreadable("boundary line with more than the boundary")},
+    {"a zero byte in the answer's type",
+     kOk + "Content-Type: multipart/x-mixed-replace" + kNul + "; boundary=Frame\r\n" +
+         length_field(kTwoParts) + "\r\n" + kTwoParts,
+     unreadable("a zero byte in the header")},
+    {"a zero byte in a part's type",
+     unframed(part("text/css" + kNul + "; charset=utf-16le", kFirstLine) +
+              part("text/css", kSecondLine) + "--Frame--\r\n"),
+     unreadable("part header: a zero byte in the header")},
+    {"types that differ",
+     kOk + "Content-Type: text/css\r\nContent-Type: multipart/x-mixed-replace; boundary=Frame\r\n" +
+         length_field(kTwoParts) + "\r\n" + kTwoParts,
+     unreadable("Content-Type values differ")},
+    {"part types that differ",
+     unframed(part_alone(kFirstLine, "--Frame",
+                         "Content-Type: text/css\r\nContent-Type: text/plain\r\n") +
+              "\r\n" + part("text/css", kSecondLine) + "--Frame--\r\n"),
+     unreadable("part Content-Type values differ")},
+    {"a CR that ends no line at the header's end",
+     kOk + "Content-Length: 42\r\n\r\r\n" + kSheet, unreadable("a CR that ends no line in the header")},
+    {"a CR that ends no line at the header's end, an empty line later",
+     kOk + "Content-Length: 42\r\n\r\r\n" + kSheet + "\r\n\r\n" + kSheet,
+     unreadable("a CR that ends no line in the header")},
+    {"boundaries with blanks before their line ends",
+     unframed(part_alone(kFirstLine, "--Frame \t") + "\r\n" + part("text/css", kSecondLine) +
+              "--Frame-- \t\r\n"),
+     ""},
+    {"a close at the end of the answer's length",
+     kMultipart + length_field(kTwoParts.substr(0, kTwoParts.size() - 2)) + "\r\n" +
+         kTwoParts.substr(0, kTwoParts.size() - 2),
+     ""},
+    {"a close at the end of the connection",
+     unframed(kTwoParts.substr(0, kTwoParts.size() - 2)), ""},
+    {"the same type twice",
+     kOk + "Content-Type: text/css\r\nContent-Type: text/css\r\n" + length_field(kSheet) + "\r\n" +
+         kSheet,
+     ""},
 };
 
 class FetchedFraming : public ::testing::Test {

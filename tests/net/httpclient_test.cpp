@@ -88,6 +88,8 @@ std::vector<AnswerCase> framing_cases() {
   const std::string tooLong(8200, 'x');
   const std::string parts = "--Frame\r\nContent-Length: 3\r\n\r\nabc\r\n--Frame\r\n"
                             "Content-Type: text/plain\r\nContent-Length: 3\r\n\r\ndef\r\n--Frame--\r\n";
+  // The parts up to the closing boundary's line end.
+  const std::string unclosed = parts.substr(0, parts.size() - 2);
   // A header of exactly the limit, and one byte more.
   const auto header_of = [](size_t bytes) {
     std::string header = kHeader200 + "Content-Length: 2\r\nX-Fill: ";
@@ -164,6 +166,27 @@ std::vector<AnswerCase> framing_cases() {
       {"a lone LF ends a field line",
        {kHeader200 + "Content-Length: 3\r\nX-Note: a\nContent-Length: 5\r\n\r\nhello"}, 5, "",
        "Content-Length values differ"},
+      {"a zero byte in a field value",
+       {kHeader200 + "Content-Type: multipart/x-mixed-replace" + std::string(1, '\0') +
+        "; boundary=Frame\r\nContent-Length: 5\r\n\r\nhello"},
+       5, "", "a zero byte in the header"},
+      {"a control character in a field value",
+       {kHeader200 + "Content-Type: text/css\x0b\r\nContent-Length: 5\r\n\r\nhello"}, 5, "",
+       "a control character in the header"},
+      {"types that differ",
+       {kHeader200 + "Content-Type: text/css\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\n"
+                     "hello"},
+       5, "", "Content-Type values differ"},
+      {"one type repeated",
+       {kHeader200 + "Content-Type: text/css\r\ncontent-type: text/css\r\nContent-Length: 5\r\n\r\n"
+                     "hello"},
+       4, "hello", ""},
+      {"a CR that ends no line at the header's end",
+       {kHeader200 + "Content-Length: 5\r\n\r\r\nhello\r\nworld"}, 5, "",
+       "a CR that ends no line in the header", true},
+      {"a CR that ends no line at the header's end, an empty line later",
+       {kHeader200 + "Content-Length: 5\r\n\r\r\nhello\r\n\r\nworld"}, 5, "",
+       "a CR that ends no line in the header", true},
       {"a lone CR in a field line",
        {kHeader200 + "Content-Length: 3\r\nX-Note: a\rContent-Length: 5\r\n\r\nhello"}, 5, "",
        "a CR that ends no line in the header"},
@@ -185,7 +208,44 @@ std::vector<AnswerCase> framing_cases() {
        4, "abcdef", ""},
       {"multipart part longer than its length",
        {kMultipartHeader + "\r\n--Frame\r\nContent-Length: 2\r\n\r\nabc\r\n--Frame--\r\n"}, 5, "ab",
-       "part header without the boundary"},
+       "part not followed by a line end"},
+      {"multipart close without the line end before it",
+       {kMultipartHeader + "\r\n--Frame\r\nContent-Length: 3\r\n\r\nabc--Frame--\r\n" +
+        parts.substr(35)},
+       5, "abc", "part not followed by a line end"},
+      {"multipart close with more after it",
+       {kMultipartHeader + "\r\n" + parts.substr(0, 35) + "--Frame--X\r\n" + parts.substr(35)}, 5,
+       "abc", "boundary line with more than the boundary"},
+      {"multipart boundary with more after it",
+       {kMultipartHeader + "\r\n" + parts.substr(0, 35) + "--FrameX\r\n" + parts.substr(44)}, 5,
+       "abc", "boundary line with more than the boundary"},
+      {"multipart boundaries with blanks before their line ends",
+       {kMultipartHeader + "\r\n--Frame \t\r\nContent-Length: 3\r\n\r\nabc\r\n--Frame-- \t\r\n"},
+       4, "abc", ""},
+      {"multipart close at the end of the answer's length",
+       {kMultipartHeader + "Content-Length: " + std::to_string(unclosed.size()) + "\r\n\r\n" +
+        unclosed},
+       4, "abcdef", ""},
+      {"multipart close at the end of the connection",
+       {kMultipartHeader + "\r\n" + unclosed + " "}, 4, "abcdef", "", true},
+      {"multipart ended by the connection between parts",
+       {kMultipartHeader + "\r\n" + parts.substr(0, 35)}, 5, "abc",
+       "connection ended before the response was complete", true},
+      {"multipart part header with a zero byte",
+       {kMultipartHeader + "\r\n--Frame\r\nContent-Type: text/css" + std::string(1, '\0') +
+        "\r\n" + parts.substr(9)},
+       5, "", "part header: a zero byte in the header"},
+      {"multipart part header with a CR that ends no line",
+       {kMultipartHeader + "\r\n--Frame\r\nContent-Length: 3\r\n\rabc\r\n\r\n"}, 5, "",
+       "part header: a CR that ends no line in the header"},
+      {"multipart part types that differ",
+       {kMultipartHeader + "\r\n--Frame\r\nContent-Type: text/css\r\nContent-Type: text/plain\r\n" +
+        parts.substr(9)},
+       5, "", "part Content-Type values differ"},
+      {"multipart part header read with a chunk that then fails",
+       {kMultipartHeader + "Transfer-Encoding: chunked\r\n\r\n" + Chunk(parts.substr(0, 30)) +
+        "3\r\nabc}}"},
+       5, "abc", "--Frame\r\nContent-Length: 3"},
       {"multipart ended by its length inside a part",
        {kMultipartHeader + "Content-Length: 32\r\n\r\n" + parts.substr(0, 32)}, 5, "ab",
        "the answer ended inside a multipart part"},
@@ -210,12 +270,6 @@ std::vector<AnswerCase> framing_cases() {
       {"status code of four digits", {"HTTP/1.1 2000 OK\r\nContent-Length: 0\r\n\r\n"}, 5, "",
        "status line that is not HTTP/1.x and a three-digit status"},
   };
-}
-
-/// The log's note of why the fetch failed; "" when it did not.
-std::string failure_of(const std::string& log) {
-  const size_t note = log.find("fetch failed:");
-  return note == std::string::npos ? "" : log.substr(note);
 }
 
 /// The case's answer as one piece: what the peer sends, whatever the reads.
@@ -252,7 +306,7 @@ TEST(HTTPClientTest, AnAnswerEndsAlikeInOnePieceAndInSmallOnes) {
     const Fetched inPieces = fetch(server.Url("/doc"));
     EXPECT_EQ(inPieces.results.back(), inOne.results.back());
     EXPECT_EQ(inPieces.body, inOne.body);
-    EXPECT_EQ(failure_of(inPieces.log), failure_of(inOne.log));
+    EXPECT_EQ(inPieces.log, inOne.log);
   }
 }
 
