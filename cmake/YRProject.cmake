@@ -79,7 +79,8 @@ set(YR_TEST_BORROWS_checker
     framework/support/resident_memory.cpp
     framework/support/scratch_directory.cpp framework/support/test_server.cpp
     framework/support/text_search.cpp
-    net/support/fakehttpserver.cpp net/support/tlscertificate.cpp
+    net/support/fakehttpserver.cpp net/support/refusing_port.cpp
+    net/support/tlscertificate.cpp
     parser/support/site_page.cpp)
 
 # Test programs that need many cores or GBs at once (large uploads and

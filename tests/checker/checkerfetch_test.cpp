@@ -11,6 +11,7 @@
 #include "checker/yrcheckerfetch.h"
 #include "checker/yrcheckerlimits.h"
 #include "net/support/fakehttpserver.h"
+#include "net/support/refusing_port.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ std::string ok(const std::string& body) {
 std::string redirect_to(const std::string& path) {
   return "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:{PORT}" + path +
          "\r\nContent-Length: 5\r\n\r\nmoved";
-}
-
-/// A loopback port on which nothing listens.
-int32_t closed_port() {
-  int32_t port = 0;
-  {
-    FakeHttpServer nobody({});
-    port = nobody.Port();
-  }
-  return port;
 }
 
 TEST(CheckerFetch, ADocumentArrivesWithItsExchange) {
@@ -73,7 +64,8 @@ TEST(CheckerFetch, OnlyTheDocumentCheckedCountsTowardItsLimit) {
 // Guards: each of these was checked as a document (the load failure text, an
 // empty one, or the part that came) and could read "no errors found".
 TEST(CheckerFetch, AFetchThatBringsNoWholeDocumentSaysWhy) {
-  const std::string closed = "127.0.0.1:" + std::to_string(closed_port());
+  const RefusingPort refusing;
+  const std::string closed = refusing.HostAndPort();
   const struct {
     const char* name;
     std::vector<FakeAnswer> answers;
@@ -148,6 +140,7 @@ TEST(CheckerFetch, ADocumentIsReadInTheEncodingItsAnswerDeclares) {
 }
 
 TEST(CheckerFetch, AddressesThatCannotBeFetchedAreRefusedWithAMessage) {
+  const RefusingPort refusing;
   const struct {
     std::string address;
     std::string message;
@@ -155,8 +148,7 @@ TEST(CheckerFetch, AddressesThatCannotBeFetchedAreRefusedWithAMessage) {
       {"file:///etc/passwd", "only http addresses can be fetched"},
       {"https://127.0.0.1/", "only http addresses can be fetched"},
       {"http://", "can't create data source descriptor"},
-      {"http://127.0.0.1:" + std::to_string(closed_port()) + "/",
-       "can't create data source descriptor"},
+      {"http://" + refusing.HostAndPort() + "/", "can't create data source descriptor"},
       {"no address at all", "missing URL scheme"},
   };
   for (const auto& test : cases) {

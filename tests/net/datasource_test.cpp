@@ -18,6 +18,7 @@
 #include "foundation/yrexception.h"
 #include "net/yrdatasource.h"
 #include "support/fakehttpserver.h"
+#include "support/refusing_port.h"
 
 namespace fs = std::filesystem;
 
@@ -48,19 +49,6 @@ std::string create_failure(const std::string& url, int32_t direction) {
     return error.what();
   }
   return "created";
-}
-
-/// A loopback port on which nothing listens.
-int32_t refused_port() {
-  const int32_t probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return ntohs(address.sin_port);
 }
 
 std::string read_file(const fs::path& path) {
@@ -97,6 +85,7 @@ const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody";
 TEST(DataSourceRegistryTest, CreateRefusesWhatItCannotFetch) {
   const std::string cannot = "can't create data source descriptor";
   FakeHttpServer server({Answer({kOk})});
+  const RefusingPort refusing;
   const struct {
     std::string url;
     int32_t direction;
@@ -110,7 +99,7 @@ TEST(DataSourceRegistryTest, CreateRefusesWhatItCannotFetch) {
       {"file:///missing.html", YR_PROTOCOL_IN, cannot},
       {server.Url("/"), YR_PROTOCOL_OUT, cannot},
       {"http://", YR_PROTOCOL_IN, cannot},
-      {"http://127.0.0.1:" + std::to_string(refused_port()) + "/", YR_PROTOCOL_IN, cannot},
+      {"http://" + refusing.HostAndPort() + "/", YR_PROTOCOL_IN, cannot},
       // Far longer than any host name: refused by the resolver without asking anyone.
       {"http://" + std::string(1100, 'a') + ".invalid/", YR_PROTOCOL_IN, cannot},
       // Nothing from the address may add to the request.

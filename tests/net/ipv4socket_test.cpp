@@ -15,6 +15,7 @@
 #include "foundation/yrlog.h"
 #include "net/yrsocketipv4.h"
 #include "net/yrudpsocket.h"
+#include "net/support/refusing_port.h"
 
 namespace {
 
@@ -170,17 +171,10 @@ TEST_F(IPv4Socket, StreamOperations) {
   EXPECT_TRUE(Logged("connected with 127.0.0.1 on port " + std::to_string(port)));
   close(accepted);
 
-  // Nothing listens on a port whose listener is gone.
-  int32_t freed = 0;
-  {
-    StreamSocket gone;
-    ASSERT_EQ(gone.Open(), 0);
-    ASSERT_EQ(gone.Bind("127.0.0.1", 0, 1, false), 0);
-    freed = gone.Port();
-  }
+  const RefusingPort refusing;
   StreamSocket refused;
   ASSERT_EQ(refused.Open(), 0);
-  EXPECT_EQ(refused.Connect("127.0.0.1", freed), 2);
+  EXPECT_EQ(refused.Connect("127.0.0.1", refusing.Port()), 2);
   EXPECT_NE(errors.str().find("connect error (-1, " + std::to_string(ECONNREFUSED) + ":"),
             std::string::npos);
 }

@@ -16,6 +16,7 @@
 #include "foundation/yrlog.h"
 #include "net/yrsocket.h"
 #include "net/support/loopback.h"
+#include "net/support/refusing_port.h"
 
 namespace {
 
@@ -95,14 +96,10 @@ TEST(Socket, AcceptWithoutConnectionTimesOut) {
 }
 
 TEST(Socket, ConnectWithoutListenerFails) {
-  int32_t port = 0;
-  {
-    YRSocketIPvx probe;
-    ASSERT_EQ(probe.Bind("127.0.0.1", port, 16), 0);
-  }
+  const RefusingPort refusing;
   YRSocketIPvx client;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(client.Connect("127.0.0.1", port), 2);
+  EXPECT_EQ(client.Connect("127.0.0.1", refusing.Port()), 2);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not connect\n"), std::string::npos);
   EXPECT_TRUE(client.IsClosed());
 }
