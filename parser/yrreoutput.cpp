@@ -355,11 +355,14 @@ void YRDTDReOutput::WriteLineBlocks(std::string& out) {
   // Room is asked for once: a buffer that doubled its way up would touch
   // twice the memory. Prefixes are counted at their longest, so that each is
   // built only when written; the bound leaves a few bytes per line unused. A
-  // long line adds a block for each of its pieces and may cut one of short
-  // lines in two: at most three blocks for each cut.
+  // long line adds a block for each of its pieces and may cut a block of
+  // short lines in two.
   constexpr size_t kMaxBlockMarkupBytes =
       kBlockOpen.size() + kMaxNumberBytes + kBlockOpenEnd.size() + kBlockClose.size();
-  const size_t blocks = lines.size() / kLinesPerBlock + 1 + 3 * cuts_.size();
+  size_t blocks = lines.size() / kLinesPerBlock + 1 + cuts_.size();
+  for (size_t cut = 0; cut < cuts_.size(); ++cut) {
+    if (cut == 0 || cuts_[cut].line != cuts_[cut - 1].line) blocks += 2;
+  }
   size_t size = out.size() + blocks * kMaxBlockMarkupBytes;
   for (const ReOutputLine& line : lines) size += kMaxPrefixBytes + line.html.size();
   out.reserve(size);
