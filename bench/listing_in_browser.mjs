@@ -67,11 +67,21 @@ async function timeUpload(file) {
 
 console.log(`${'document'.padEnd(20)} ${'MB'.padStart(7)} ${'lines'.padStart(8)} ` +
             `${'shown'.padStart(8)} ${'seconds'.padStart(8)}  whole`);
+const seconds = new Map();
 for (const file of pages) {
   const lines = lineCount(file);
   const result = await timeUpload(file);
   const whole = result.last === lines && result.count === lines && !result.failure;
+  seconds.set(basename(file), result.seconds);
   console.log(`${basename(file).padEnd(20)} ${(statSync(file).size / 1e6).toFixed(2).padStart(7)} ` +
               `${String(lines).padStart(8)} ${String(result.count).padStart(8)} ` +
               `${result.seconds.toFixed(1).padStart(8)}  ${whole ? 'yes' : `no ${result.failure}`}`);
+}
+
+// Each document on one line beside its form of many lines.
+for (const [name, oneLine] of seconds) {
+  const many = seconds.get(name.replace('-one-line', '-lines'));
+  if (!name.includes('-one-line') || many === undefined) continue;
+  console.log(`${name}: ${oneLine.toFixed(1)} s, on many lines ${many.toFixed(1)} s: ` +
+              `${(oneLine / many).toFixed(1)}x`);
 }

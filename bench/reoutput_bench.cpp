@@ -1,7 +1,8 @@
 // Times what the checker does with a document: parse, CSS checks and the
 // coloured re-output with its numbered lines. Generated HTML pages of 1, 2, 4
 // and 8 MiB (the rate should stay about the same as the size doubles), a page
-// of 1 MB with 10,000 warnings, and the published style sheets in bench/data.
+// of 1 MB with 10,000 warnings, a minified style sheet on one line and one
+// rule to a line, and the published style sheets in bench/data.
 // When node is present, csstree-validator (installed with npm into the build
 // folder on first use) checks the same style sheets, for comparison. Times
 // are CPU seconds of the process, best of three, so that other work on a
@@ -21,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/yrexception.h"
@@ -61,6 +63,13 @@ std::string generated_page(size_t size) {
       "</style></head><body>\n";
   for (size_t n = 0; page.size() < size; ++n) page += page_unit(n);
   return page + "</body></html>\n";
+}
+
+// A minified style sheet: its rules on one line, or one rule to a line.
+std::string sheet_of_rules(size_t rules, const char* between) {
+  std::string sheet;
+  for (size_t n = 0; n < rules; ++n) sheet += "p.c" + std::to_string(n) + "{color:red}" + between;
+  return sheet;
 }
 
 // Every list item but the last is closed by the next one: a warning each.
@@ -181,6 +190,12 @@ int main(int argc, char** argv) {
     const std::string warned = page_with_warnings(10000, 1000000);
     print_row("HTML, 10,000 warnings", warned.size(),
               check_seconds(warned, "HTMLdocument", "Document"));
+  }
+  for (const auto& [name, between] : {std::pair{"CSS, 60,000 rules, one line", ""},
+                                       std::pair{"CSS, 60,000 rules, a line each", "\n"}}) {
+    if (!wanted(name)) continue;
+    const std::string sheet = sheet_of_rules(60000, between);
+    print_row(name, sheet.size(), check_seconds(sheet, "CSSdocument", "DocumentCSS"));
   }
 
   std::vector<std::string> sheets;

@@ -49,6 +49,16 @@ constexpr size_t kMaxPrefixBytes = kAnchoredOpen.size() + kAnchoredMiddle.size()
                                    kAnchoredClose.size() + 2 * kMaxNumberBytes;
 static_assert(kPlainOpen.size() + kPlainClose.size() + kMaxNumberBytes <= kMaxPrefixBytes);
 
+/// A block of `rows` lines that `writeRows` appends to `out`.
+template <typename WriteRows>
+void append_block(std::string& out, size_t rows, WriteRows writeRows) {
+  out.append(kBlockOpen);
+  out.append(std::to_string(rows));
+  out.append(kBlockOpenEnd);
+  writeRows();
+  out.append(kBlockClose);
+}
+
 /// `size` bytes, from N to 2N, by two moves of N bytes that overlap.
 template <size_t N>
 void copy_in_two_moves(char* to, const char* from, size_t size) {
@@ -176,6 +186,12 @@ void YRDTDReOutput::BeginLineIfDue() {
   lineOpen = true;
 }
 
+void YRDTDReOutput::CountSpan() {
+  if (++pieceSpans_ <= kMaxSpansPerLinePiece) return;
+  cuts_.push_back({lines.size(), html_.PartInProgress().size()});
+  pieceSpans_ = 1;
+}
+
 YRSpanOpenTag::YRSpanOpenTag(std::string_view cls) : text_(kSpanOpenBytes + cls.size(), '\0') {
   text_.resize(static_cast<size_t>(open_span(text_.data(), cls, {}) - text_.data()));
 }
@@ -198,6 +214,7 @@ void YRDTDReOutput::WritePieces(std::string_view text, bool titled,
   BeginLineIfDue();
   if (titled) lineError = true;
   for (;;) {
+    CountSpan();
     const size_t read = appendLineSpan(text);
     if (read == text.size()) return;
     atLineStart = true;
@@ -303,6 +320,7 @@ void YRDTDReOutput::EndLine() {
     line.continued = lineContinued_;
   }
   lineError = false;
+  pieceSpans_ = 0;
   lineNumbered_ = false;
   lineContinued_ = false;
   lines.push_back(line);
@@ -336,20 +354,45 @@ void YRDTDReOutput::WriteLines() {
 void YRDTDReOutput::WriteLineBlocks(std::string& out) {
   // Room is asked for once: a buffer that doubled its way up would touch
   // twice the memory. Prefixes are counted at their longest, so that each is
-  // built only when written; the bound leaves a few bytes per line unused.
+  // built only when written; the bound leaves a few bytes per line unused. A
+  // long line adds a block for each of its pieces and may cut a block of
+  // short lines in two.
   constexpr size_t kMaxBlockMarkupBytes =
       kBlockOpen.size() + kMaxNumberBytes + kBlockOpenEnd.size() + kBlockClose.size();
-  size_t size = out.size() + (lines.size() / kLinesPerBlock + 1) * kMaxBlockMarkupBytes;
+  size_t blocks = lines.size() / kLinesPerBlock + 1 + cuts_.size();
+  for (size_t cut = 0; cut < cuts_.size(); ++cut) {
+    if (cut == 0 || cuts_[cut].line != cuts_[cut - 1].line) blocks += 2;
+  }
+  size_t size = out.size() + blocks * kMaxBlockMarkupBytes;
   for (const ReOutputLine& line : lines) size += kMaxPrefixBytes + line.html.size();
   out.reserve(size);
   const auto append = [&out](std::string_view piece) { out.append(piece); };
-  for (size_t first = 0; first < lines.size(); first += kLinesPerBlock) {
-    const size_t end = std::min(lines.size(), first + kLinesPerBlock);
-    out.append(kBlockOpen);
-    out.append(std::to_string(end - first));
-    out.append(kBlockOpenEnd);
-    WriteEachLine(first, end, append);
-    out.append(kBlockClose);
+  size_t cut = 0;  // the first cut of a line not yet written
+  for (size_t first = 0; first < lines.size();) {
+    const size_t longLine = cut < cuts_.size() ? cuts_[cut].line : lines.size();
+    if (longLine == first) {
+      cut = AppendLinePieces(first++, cut, out);
+      continue;
+    }
+    const size_t end = std::min({lines.size(), first + kLinesPerBlock, longLine});
+    append_block(out, end - first, [&] { WriteEachLine(first, end, append); });
+    first = end;
+  }
+}
+
+size_t YRDTDReOutput::AppendLinePieces(size_t at, size_t cut, std::string& out) const {
+  const ReOutputLine& line = lines[at];
+  std::string lookupKey;
+  for (size_t from = 0;; from = cuts_[cut++].at) {
+    const bool last = cut == cuts_.size() || cuts_[cut].line != at;
+    const size_t end = last ? line.html.size() : cuts_[cut].at;
+    append_block(out, 1, [&] {
+      // The first piece is the line's start, with its number; the others go
+      // on without one, as a line does after a failure marker.
+      if (from == 0) out.append(LinePrefix(line, Anchored(line, lookupKey)).Text());
+      out.append(line.html.substr(from, end - from));
+    });
+    if (last) return cut;
   }
 }
 

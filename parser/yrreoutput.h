@@ -3,6 +3,7 @@
 // into numbered lines, the list of its warnings, and the problems that the
 // CSS checks found, keyed by the line they are on.
 
+#include <cstddef>
 #include <ostream>
 #include <set>
 #include <string>
@@ -27,6 +28,12 @@ struct ReOutputLine {
   /// "001", "042", "1000"; empty when not numbered.
   std::string NumberText() const;
 };
+
+/// A line of more spans than this is cut between spans into pieces, each laid
+/// out by a browser on its own: a block's spans are laid out all at once, and
+/// the one line of a minified document holds hundreds of thousands. Pieces of
+/// about 600 spans were shown as fast as the same text one rule to a line.
+inline constexpr size_t kMaxSpansPerLinePiece = 600;
 
 /// The open tag of a span of one class without a title, made once for the
 /// class: most spans of a document are of a few classes.
@@ -65,7 +72,9 @@ class YRDTDReOutput {
   /// The same lines appended to `out`, which grows once to their size, in
   /// blocks of whole lines that a browser lays out only when they come into
   /// view: one block of a large document's hundreds of thousands of spans
-  /// would be laid out again and again while it loads.
+  /// would be laid out again and again while it loads. A line of more than
+  /// kMaxSpansPerLinePiece spans is cut into blocks of its own, the first with
+  /// the line's number and the rest going on without one.
   void WriteLineBlocks(std::string& out);
   /// Writes the warning as a list item and notes the lines it links to.
   void WriteErrorItem(const std::string& text);
@@ -85,6 +94,9 @@ class YRDTDReOutput {
 
  private:
   void BeginLineIfDue();
+  /// Counts a span about to be written on the line in progress, and cuts the
+  /// line before it when the piece in progress is full.
+  void CountSpan();
   /// Cuts `text` into pieces, each written by `appendLineSpan(rest)` up to
   /// the line end at the position it returns. A `titled` text's first piece
   /// makes its line an error line.
@@ -111,6 +123,15 @@ class YRDTDReOutput {
   void WriteEachLine(size_t first, size_t end, Write write) const;
   /// Whether the line's prefix is an anchor: an error line, or one a warning links to.
   bool Anchored(const ReOutputLine& line, std::string& lookupKey) const;
+  /// The pieces of line `at`, whose first cut is cuts_[cut], a block each;
+  /// returns the index of the first cut of a later line.
+  size_t AppendLinePieces(size_t at, size_t cut, std::string& out) const;
+
+  /// A place where a long line is cut, between two of its spans.
+  struct LineCut {
+    size_t line;  // index in `lines`
+    size_t at;    // offset in that line's html
+  };
 
   YRBlockText html_;            // every line's spans; the last part is the line in progress
   bool lineNumbered_ = false;   // the line in progress has a number
@@ -118,4 +139,6 @@ class YRDTDReOutput {
   std::string lastTitle_;       // the last title written, and its escaped form
   std::string lastTitleEscaped_;
   bool afterCarriageReturn_ = false;  // the last write ended at a CR that may begin a CR LF
+  size_t pieceSpans_ = 0;             // spans of the line in progress since its last cut
+  std::vector<LineCut> cuts_;         // in the order of the lines
 };

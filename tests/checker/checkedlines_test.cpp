@@ -1,16 +1,21 @@
 // Where the checker puts a document's lines, problems and failure marker, as
 // it shows them after an upload: the same lines whether the document ends its
 // lines with LF, CR LF or CR, and a failure marked at the line of the element
-// that could not be built, inside it when the element does not start it.
+// that could not be built, inside it when the element does not start it; a
+// document on one line listed in pieces that a browser lays out one by one.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "checker/support/checker_exchange.h"
 #include "checker/support/checker_visit.h"
 #include "checker/support/listed_text.h"
+#include "framework/support/text_search.h"
+#include "net/support/fakehttpserver.h"
+#include "parser/yrreoutput.h"
 
 namespace {
 
@@ -187,6 +192,81 @@ TEST(CheckedLines, AFailureInsideALineLeavesEveryLineItsNumber) {
           << shown;
       EXPECT_FALSE(has(shown, "007&nbsp;")) << shown;
       EXPECT_EQ(listed_around_marker(shown), document);
+    }
+  }
+}
+
+/// About a megabyte on one line, as minified: `unit(n)` for n = 0, 1, ...
+/// between `head` and `tail`, with `problem` halfway.
+template <typename Unit>
+std::string one_line(const std::string& head, Unit unit, const std::string& problem,
+                     const std::string& tail) {
+  std::string text = head;
+  for (size_t n = 0; text.size() < 1000000; ++n) {
+    text += unit(n);
+    if (n == 30000) text += problem;
+  }
+  return text + tail;
+}
+
+/// What each block of a listing holds: lines, or a piece of one line.
+std::vector<std::string> listing_blocks(const std::string& area) {
+  const std::string open = "<span style=\"display:block;";
+  std::vector<std::string> blocks;
+  for (size_t at = area.find(open); at != std::string::npos;) {
+    const size_t begin = area.find("\">", at) + 2;
+    const size_t next = area.find(open, begin);
+    const size_t blockEnd = next == std::string::npos ? area.find("</pre>") : next;
+    const size_t end = area.rfind("</span>", blockEnd);
+    blocks.push_back(area.substr(begin, end - begin));
+    at = next;
+  }
+  return blocks;
+}
+
+// Guards: the one line of a minified document was one block of some 360,000
+// spans, which a browser laid out all at once: minutes for a megabyte.
+TEST(CheckedLines, ADocumentOnOneLineIsListedInPiecesOfBoundedSpans) {
+  const struct {
+    const char* name;
+    std::string text;
+  } documents[] = {
+      {"sheet.css",
+       one_line("", [](size_t n) { return "p.c" + std::to_string(n) + "{color:red}"; },
+                "b{colr:red}", "")},
+      {"page.html",
+       one_line("<!DOCTYPE html><html><head><title>t</title></head><body>",
+                [](size_t n) { return "<p class=\"c" + std::to_string(n) + "\">x&amp;y</p>"; },
+                "<p style=\"colr:red\">z</p>", "</body></html>")},
+  };
+  for (const auto& document : documents) {
+    SCOPED_TRACE(document.name);
+    FakeHttpServer server({ClosingAnswer({"HTTP/1.1 200 OK\r\nContent-Length: " +
+                                          std::to_string(document.text.size()) + "\r\n\r\n" +
+                                          document.text})});
+    for (const bool byAddress : {false, true}) {
+      SCOPED_TRACE(byAddress ? "by address" : "by upload");
+      CheckerExchange checker;
+      if (byAddress) {
+        const std::string typed = server.Url(std::string("/") + document.name).substr(7);
+        checker.Post("/kolvey-http", {{"frimocommand", "loadurl"}, {"urltext", typed}});
+      } else {
+        checker.Upload(document.name, document.text);
+      }
+      const std::string area = checker.Printed("cifrmdsply");
+      const std::vector<std::string> blocks = listing_blocks(area);
+      EXPECT_GT(blocks.size(), 1u);
+      for (const std::string& block : blocks) {
+        const size_t spans = count_of(block, "<span class=\"") - count_of(block, "frimolinenbr");
+        EXPECT_LE(spans, kMaxSpansPerLinePiece);
+      }
+      // One number, on the first piece, which the problem's link lands on.
+      EXPECT_EQ(count_of(area, "&nbsp;|&nbsp;"), 1u);
+      ASSERT_FALSE(blocks.empty());
+      EXPECT_TRUE(has(blocks.front(), "<a href=\"#\" name=\"aroundline1\">001</a>&nbsp;|&nbsp;"))
+          << blocks.front().substr(0, 200);
+      EXPECT_TRUE(has(checker.Printed("ctildrslt"), "<a href=\"#aroundline1\">around line 1</a>"));
+      EXPECT_EQ(listed_text(area), document.text);
     }
   }
 }

@@ -2,6 +2,7 @@
 // prefixes, anchors of error lines and of lines the warnings link to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -233,6 +234,50 @@ TEST(ReOutputWriter, LineBlocksHoldWholeLinesInOrder) {
   out.writer.WriteLineBlocks(blocks);
   EXPECT_EQ(blocks, line_block(200, joined(0, 200)) + line_block(200, joined(200, 400)) +
                         line_block(50, joined(400, 450)));
+}
+
+// Guards: the one line of a minified document was one block of all its
+// spans, which a browser laid out at once however little of it was in view.
+TEST(ReOutputWriter, ALineOfManySpansIsCutBetweenThemIntoBlocksOfItsOwn) {
+  constexpr size_t kBound = kMaxSpansPerLinePiece;
+  for (const size_t spanCount : {kBound, kBound + 1, 2 * kBound + 1}) {
+    SCOPED_TRACE(spanCount);
+    Writer out;
+    out.Span("frimoT", "a\n");
+    std::vector<std::string> spans;
+    for (size_t n = 0; n < spanCount; ++n) {
+      const std::string cls = n % 2 ? "frimoS" : "frimoT";
+      const std::string text = n + 1 == spanCount ? "&lt;y\nb" : "x&amp;" + std::to_string(n);
+      out.Span(cls, text);
+      spans.push_back(span(cls, text.substr(0, text.find('\n'))));
+    }
+    out.writer.EndLine();
+    out.writer.WriteLines();
+    const std::string firstLine = plain_prefix("001") + span("frimoT", "a") + "\n";
+    const std::string lastLine = plain_prefix("003") + span("frimoT", "b");
+    std::string blocks;
+    out.writer.WriteLineBlocks(blocks);
+    if (spanCount <= kBound) {
+      // Written as before there were pieces.
+      EXPECT_EQ(blocks, line_block(3, out.code.str()));
+      continue;
+    }
+    // The first piece has the line's number; the others go on without one,
+    // the last with the line's end.
+    std::string expected = line_block(1, firstLine);
+    for (size_t first = 0; first < spanCount; first += kBound) {
+      std::string piece = first == 0 ? plain_prefix("002") : "";
+      for (size_t n = first; n < std::min(spanCount, first + kBound); ++n) piece += spans[n];
+      if (first + kBound >= spanCount) piece += "\n";
+      expected += line_block(1, piece);
+    }
+    expected += line_block(1, lastLine);
+    EXPECT_EQ(blocks, expected);
+    // Lines written without blocks stay whole.
+    std::string wholeLine = plain_prefix("002");
+    for (const std::string& each : spans) wholeLine += each;
+    EXPECT_EQ(out.code.str(), firstLine + wholeLine + "\n" + lastLine);
+  }
 }
 
 }  // namespace
