@@ -99,9 +99,9 @@ class YRDataSourceDescriptor {
   YRDataSourceDescriptor& operator=(const YRDataSourceDescriptor&) = delete;
   /// Takes over the receive buffer, the files, the connection and the
   /// connection record with the flags and the body's reading, and copies the
-  /// URL and the registry; the source keeps
-  /// none of the owned objects. The redirect URL, the status and the log
-  /// start empty, so a descriptor is moved between fetches or right after Open.
+  /// URL and the registry; the source keeps none of the owned objects. The
+  /// redirect URL, the status and the log start empty, so a descriptor is
+  /// moved between fetches or right after Open.
   YRDataSourceDescriptor(YRDataSourceDescriptor&& source);
   ~YRDataSourceDescriptor();
 
