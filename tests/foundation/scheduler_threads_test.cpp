@@ -99,8 +99,7 @@ struct PollingJob {
 // The contract: three service threads, started once, and a thread of its own
 // for every job while it runs. Threads of ended runs may wait for the next.
 TEST(SchedulerThreads, EveryRunningJobHasAThreadOfItsOwn) {
-  // A sanitizer may start a helper thread with the process's first thread.
-  std::thread([] {}).join();
+  StartAndReapOneThread();
   const int before = ThreadCount();
   YRSorvekScheduler2 scheduler;
   EXPECT_EQ(ThreadCount(), before);
@@ -123,7 +122,7 @@ TEST(SchedulerThreads, EveryRunningJobHasAThreadOfItsOwn) {
 
   gate.Open();
   scheduler.Stop();
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == before; }));
 }
 
 // Guards: every run once created and joined a thread of its own, about half
@@ -158,7 +157,7 @@ TEST(SchedulerThreads, JobsOneAfterAnotherReuseTheirThreads) {
 
 // Guards: the timer once woke every 10 ms while any job was delayed.
 TEST(SchedulerThreads, IdleSchedulerEndsSpareThreadsAndSleeps) {
-  std::thread([] {}).join();
+  StartAndReapOneThread();
   const std::set<std::string> before = ThreadIds();
   YRSorvekScheduler2 scheduler;
 
@@ -441,7 +440,7 @@ TEST(SchedulerThreads, DestructorStopsWhenStopWasNotCalled) {
 }
 
 TEST(SchedulerThreads, StopWithoutJobsReturnsAtOnceAndLaterJobsNeverStart) {
-  std::thread([] {}).join();
+  StartAndReapOneThread();
   const int before = ThreadCount();
   YRSorvekScheduler2 scheduler;
   const auto stopBegins = Clock::now();

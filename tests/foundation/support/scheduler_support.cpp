@@ -1,6 +1,7 @@
 #include "foundation/support/scheduler_support.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <fstream>
@@ -16,6 +17,13 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 }
 
 int ThreadCount() { return static_cast<int>(ThreadIds().size()); }
+
+void StartAndReapOneThread() {
+  pid_t id = 0;
+  std::thread([&id] { id = gettid(); }).join();
+  const std::string path = "/proc/self/task/" + std::to_string(id);
+  WaitUntil([&] { return access(path.c_str(), F_OK) != 0; });
+}
 
 std::set<std::string> ThreadIds() {
   std::set<std::string> ids;
