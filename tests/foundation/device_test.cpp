@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 
 #include "foundation/yrdevice.h"
@@ -8,8 +7,6 @@
 #include "support/counted_message.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 using CountedMessage = CountedMessageOf<int>;
 
@@ -131,9 +128,8 @@ TEST(Device, OnlyTheFirstRunProcesses) {
   receiver.Run();
   EXPECT_EQ(receiver.inboxCalls, 99);
 
-  const auto before = Clock::now();
-  receiver.Run();
-  EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(50));
+  receiver.Run();  // returns at once: no second round of passes
+  EXPECT_EQ(receiver.inboxCalls, 99);
   // Later deliveries stay queued; the device deletes them when it goes.
   receiver.Deliver(EnvelopeWith(&destroyed), &sender);
   EXPECT_EQ(receiver.inboxCalls, 99);
